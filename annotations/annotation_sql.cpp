@@ -1,0 +1,103 @@
+#include "annotations/annotation_sql.h"
+
+#include "annotations/cppsqlite3.h"
+
+#include <cstdio>
+#include <initializer_list>
+
+namespace kivo::annotations {
+namespace {
+
+std::string table(std::string_view name) {
+    return std::string(name);
+}
+
+template <typename... Args> std::string format(const char* pattern, Args... args) {
+    const int size = std::snprintf(nullptr, 0, pattern, args...);
+    std::string out(static_cast<std::size_t>(size) + 1, '\0');
+    std::snprintf(out.data(), out.size(), pattern, args...);
+    out.resize(static_cast<std::size_t>(size));
+    return out;
+}
+
+// Runs statements as one transaction; any failure rolls it back.
+bool inTransaction(CppSQLite3DB& db, std::initializer_list<std::string> statements) {
+    try {
+        db.query("begin");
+        for (const std::string& sql : statements) {
+            db.query(sql);
+        }
+        db.query("commit");
+        return true;
+    } catch (const CppSQLite3Exception&) {
+        try {
+            db.query("rollback");
+        } catch (const CppSQLite3Exception&) {
+            // No transaction was left open to undo.
+        }
+        return false;
+    }
+}
+
+} // namespace
+
+std::string formatRecId(double recId) {
+    return format("%012.0f", recId);
+}
+
+std::string createMemoTableSql() {
+    return "CREATE TABLE " + table(kMemoTable) +
+           " ( RecId VARCHAR(14), RecMemo VARCHAR(300), ReadId VARCHAR(12) )";
+}
+
+std::string createBookmarkTableSql() {
+    return "CREATE TABLE " + table(kBookmarkTable) +
+           " ( RecId VARCHAR(14), TimeIndex VARCHAR(3) NOT NULL, ReadId VARCHAR(12) )";
+}
+
+std::string readRowsSql(std::string_view name, double recId) {
+    return "SELECT * from " + table(name) + " WHERE RecId = '" + formatRecId(recId) + "'";
+}
+
+std::string addMemoRowSql(double recId) {
+    return "INSERT INTO " + table(kMemoTable) + " ( RecId, RecMemo ) VALUES ( '" +
+           formatRecId(recId) + "', '' )";
+}
+
+std::string storeMemoSql(double recId) {
+    return "UPDATE " + table(kMemoTable) + " SET RecMemo = ? WHERE RecId = '" + formatRecId(recId) +
+           "'";
+}
+
+std::string addBookmarkSql(double recId, int second) {
+    return "INSERT INTO " + table(kBookmarkTable) + " ( RecId, TimeIndex, ReadId ) VALUES ( '" +
+           formatRecId(recId) + "', '" + format("%03d", second) + "', '' )";
+}
+
+std::string removeBookmarkSql(double recId, int second) {
+    return "DELETE FROM " + table(kBookmarkTable) + " WHERE RecId = '" + formatRecId(recId) +
+           "' AND TimeIndex = '" + format("%03d", second) + "'";
+}
+
+std::string stampSql(std::string_view name, double recId, std::int32_t stamp) {
+    return "UPDATE " + table(name) + " SET ReadId = '" + std::to_string(stamp) +
+           "' WHERE RecId = '" + formatRecId(recId) + "'";
+}
+
+std::string purgeSql(std::string_view name, std::int32_t stamp) {
+    // A memo row is inserted without a ReadId, which SQLite holds as NULL; "!=" alone would
+    // never match it, and the row of a deleted recording would stay for good.
+    return "DELETE FROM " + table(name) + " WHERE ReadId IS NULL OR ReadId != '" +
+           std::to_string(stamp) + "'";
+}
+
+bool stampRecording(CppSQLite3DB& db, double recId, std::int32_t stamp) {
+    return inTransaction(
+        db, {stampSql(kMemoTable, recId, stamp), stampSql(kBookmarkTable, recId, stamp)});
+}
+
+bool purgeUnstamped(CppSQLite3DB& db, std::int32_t stamp) {
+    return inTransaction(db, {purgeSql(kMemoTable, stamp), purgeSql(kBookmarkTable, stamp)});
+}
+
+} // namespace kivo::annotations

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "annotations/cppsqlite3.h"
+#include "catalogue/recording_name.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kivo::catalogue {
+
+// Sub folders are entered down to this depth below the recording folder; deeper ones are
+// counted (they keep their parent alive) but not walked.
+inline constexpr int kMaxWalkDepth = 3;
+// Folders with longer names are counted but not walked, as the camera never writes them.
+inline constexpr std::size_t kMaxWalkedFolderNameLength = 16;
+
+// One accepted file as the walk found it.
+struct CRecListData {
+    std::string subFolder; // relative, "/"-separated, no trailing "/"; empty at the top
+    std::string fileName;
+};
+
+// The scan of a recording folder: walks it, builds the recording table sorted by time, and
+// keeps each folder's annotation database in step with the recordings on disk.
+class FolderScan {
+public:
+    // recordFolder ends in "/".
+    explicit FolderScan(std::string recordFolder);
+
+    // Runs the whole scan with the given stamp; returns the new recording table.
+    std::vector<RecordingEntry> run(std::int32_t scanStamp);
+
+private:
+    void walk(const std::string& subFolder, int depth);
+    std::vector<RecordingEntry> buildTable();
+    void stampFolders(const std::vector<RecordingEntry>& table);
+    void purgeFolders();
+    void purgeFolder(const std::string& folder);
+    bool openInfo(const std::string& folder);
+    void closeInfo();
+
+    std::string recordFolder_;
+    std::int32_t stamp_ = 0;
+    std::vector<CRecListData> pairs_;
+    annotations::CppSQLite3DB db_; // opened around each piece of upkeep only
+};
+
+// Seconds since 1970 now: the stamp of a scan that starts now.
+std::int32_t scanStampNow();
+
+// The path of a folder given relative to the recording folder.
+std::string folderPath(const std::string& recordFolder, const std::string& subFolder);
+
+} // namespace kivo::catalogue

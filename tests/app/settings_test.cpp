@@ -1,0 +1,101 @@
+#include "app/settings.h"
+#include "tests/support/temp_folder.h"
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+
+namespace kivo::app {
+namespace {
+
+ViewerSettings readFrom(const std::string& content) {
+    test::TempFolder folder;
+    const CIniFile file(folder.write("viewer.ini", content));
+    ViewerSettings settings;
+    readSettings(file, settings);
+    return settings;
+}
+
+TEST(Settings, AbsentEmptyAndNonNumericValues) {
+    const ViewerSettings onlyVolume = readFrom("[SYSTEM]\r\nVOLUME=80\r\n");
+    EXPECT_EQ(onlyVolume.volume, 80);
+    EXPECT_EQ(onlyVolume.brightness, 50);
+    EXPECT_TRUE(onlyVolume.mapVisible);
+    EXPECT_FALSE(onlyVolume.mirrorCam1);
+    EXPECT_FALSE(onlyVolume.mirrorCam2);
+    EXPECT_EQ(onlyVolume.lastFolder, "");
+
+    EXPECT_EQ(readFrom("[SYSTEM]\nVOLUME=\n").volume, 50);
+    EXPECT_EQ(readFrom("[SYSTEM]\nVOLUME=abc\n").volume, 0);
+    EXPECT_EQ(readFrom("[SYSTEM]\nVOLUME=250\nBRIGHT=-3\n").volume, 100);
+    EXPECT_EQ(readFrom("[SYSTEM]\nBRIGHT=-3\n").brightness, 0);
+}
+
+TEST(Settings, EveryKeyReadCaseInsensitivelyFromItsSectionOnly) {
+    const ViewerSettings s = readFrom("[OTHER]\nVOLUME=10\n"
+                                      "[system]\n; a comment\n dir = /media/card/ \nmap=0\n"
+                                      "MIRROR_CAM1=1\nMirror_Cam2=1\nBRIGHT=70\n");
+    EXPECT_EQ(s.lastFolder, "/media/card/");
+    EXPECT_EQ(s.volume, 50);
+    EXPECT_EQ(s.brightness, 70);
+    EXPECT_FALSE(s.mapVisible);
+    EXPECT_TRUE(s.mirrorCam1);
+    EXPECT_TRUE(s.mirrorCam2);
+}
+
+TEST(Settings, MissingFileGivesStartValues) {
+    ViewerSettings settings;
+    readSettings(CIniFile("/nonexistent/kivo/viewer.ini"), settings);
+    EXPECT_EQ(settings.volume, 50);
+    EXPECT_TRUE(settings.mapVisible);
+}
+
+TEST(Settings, WritingKeepsOtherKeysSectionsAndLineEnds) {
+    test::TempFolder folder;
+    const CIniFile file(folder.write("viewer.ini",
+                                     "[OTHER]\r\nKEY=keep\r\n\r\n[SYSTEM]\r\nDIR=/old/\r\n"
+                                     "EXTRA=1\r\n\r\n[LAST]\r\nX=2\r\n"));
+    ASSERT_TRUE(writeRecordFolder(file, "/media/card/"));
+    ViewerSettings settings;
+    settings.volume = 80;
+    settings.mirrorCam2 = true;
+    ASSERT_TRUE(writePlaybackSettings(file, settings));
+    EXPECT_EQ(folder.read("viewer.ini"),
+              "[OTHER]\r\nKEY=keep\r\n\r\n[SYSTEM]\r\nDIR=/media/card/\r\nEXTRA=1\r\n"
+              "VOLUME=80\r\nBRIGHT=50\r\nMAP=1\r\nMIRROR_CAM1=0\r\nMIRROR_CAM2=1\r\n\r\n"
+              "[LAST]\r\nX=2\r\n");
+}
+
+TEST(Settings, WritingCreatesTheFileAndSection) {
+    test::TempFolder folder;
+    const CIniFile file(folder.path() + "new/viewer.ini");
+    ASSERT_TRUE(writeSetupFolder(file, "/media/card/"));
+    EXPECT_EQ(folder.read("new/viewer.ini"), "[SYSTEM]\r\nCONFIG=/media/card/\r\n");
+    EXPECT_EQ(file.read("SYSTEM", "config"), "/media/card/");
+}
+
+TEST(Settings, AFailedWriteSaysSoAndLeavesNothingBehind) {
+    test::TempFolder folder;
+    folder.write("blocker", "a file where a folder should be");
+    const CIniFile file(folder.path() + "blocker/viewer.ini");
+    EXPECT_FALSE(writeRecordFolder(file, "/media/card/"));
+    EXPECT_EQ(folder.read("blocker"), "a file where a folder should be");
+}
+
+TEST(Settings, PickedFolderGetsOneTrailingSeparator) {
+    EXPECT_EQ(withTrailingSeparator("/media/card"), "/media/card/");
+    EXPECT_EQ(withTrailingSeparator("/media/card/"), "/media/card/");
+    EXPECT_EQ(withTrailingSeparator("/"), "/");
+    EXPECT_EQ(withTrailingSeparator("/a"), "/a/");
+}
+
+TEST(Settings, FileLivesBesideAWritableProgramElseInTheConfigFolder) {
+    test::TempFolder folder;
+    EXPECT_EQ(settingsFilePath(folder.path(), "kivoviewer"), folder.path() + "kivoviewer.ini");
+    ::setenv("XDG_CONFIG_HOME", (folder.path() + "config").c_str(), 1);
+    EXPECT_EQ(settingsFilePath("/nonexistent/bin/", "kivoviewer"),
+              folder.path() + "config/kivoviewer/kivoviewer.ini");
+    ::unsetenv("XDG_CONFIG_HOME");
+}
+
+} // namespace
+} // namespace kivo::app

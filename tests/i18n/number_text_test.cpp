@@ -1,0 +1,41 @@
+#include "i18n/number_text.h"
+#include "i18n/text_codec.h"
+
+#include <gtest/gtest.h>
+
+namespace kivo::i18n {
+namespace {
+
+TEST(NumberText, LeadingIntReadsLikeAtoi) {
+    const std::pair<std::string_view, int> cases[] = {
+        {"80", 80},
+        {"abc", 0},
+        {"", 0},
+        {" 12x", 12},
+        {"-5", -5},
+        {"007", 7},
+        {"99999999999", 2147483647},
+    };
+    for (const auto& [input, expected] : cases) {
+        EXPECT_EQ(leadingInt(input), expected) << input;
+    }
+    EXPECT_EQ(leadingInt(u"009"), 9);
+}
+
+TEST(NumberText, LeadingDoubleStopsAtTheFirstForeignCharacter) {
+    EXPECT_EQ(leadingDouble("130405123456"), 130405123456.0);
+    EXPECT_EQ(leadingDouble("1304ab123456"), 1304.0);
+    EXPECT_EQ(leadingDouble("ab0405123456"), 0.0);
+    EXPECT_EQ(leadingDouble("12.5 km"), 12.5);
+}
+
+TEST(TextCodec, RoundTripsAndCountsUtf16Units) {
+    const std::string text = "이벤트 \u3000 Камера 😀";
+    const std::u16string wide = utf8ToUtf16(text);
+    EXPECT_EQ(wide.size(), 15u); // the emoji takes two units
+    EXPECT_EQ(utf16ToUtf8(wide), text);
+    EXPECT_EQ(utf8ToUtf16("a\xff"), u"a\uFFFD");
+}
+
+} // namespace
+} // namespace kivo::i18n

@@ -1,0 +1,38 @@
+#include "tools/kivo/command_line.h"
+#include "tools/kivo/commands.h"
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char* kHelp = "usage: kivo COMMAND [ARGS]\n"
+                              "  scan FOLDER [--json] [--lang N]\n"
+                              "  annotations RECORDING --duration SECONDS [--memo TEXT]\n"
+                              "              [--add-bookmark S]... [--remove-bookmark S]... "
+                              "[--json]\n";
+
+} // namespace
+
+int main(int argc, char** argv) {
+    using namespace kivo::cli;
+    if (argc < 2) {
+        std::cerr << kHelp;
+        return kExitUsage;
+    }
+    const std::string command = argv[1];
+    const std::vector<std::string> args(argv + 2, argv + argc);
+    if (command == "scan") {
+        return scanCommand(args, std::cout, std::cerr);
+    }
+    if (command == "annotations") {
+        return annotationsCommand(args, std::cout, std::cerr);
+    }
+    if (command == "--help" || command == "help") {
+        std::cout << kHelp;
+        return kExitOk;
+    }
+    std::cerr << "kivo: unknown command " << command << "\n" << kHelp;
+    return kExitUsage;
+}
