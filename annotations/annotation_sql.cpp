@@ -79,9 +79,16 @@ std::string removeBookmarkSql(double recId, int second) {
            "' AND TimeIndex = '" + format("%03d", second) + "'";
 }
 
-std::string stampSql(std::string_view name, double recId, std::int32_t stamp) {
-    return "UPDATE " + table(name) + " SET ReadId = '" + std::to_string(stamp) +
-           "' WHERE RecId = '" + formatRecId(recId) + "'";
+std::string stampSql(std::string_view name, const std::vector<double>& recIds, std::int32_t stamp) {
+    std::string sql = "UPDATE " + table(name) + " SET ReadId = '" + std::to_string(stamp) + "'";
+    if (recIds.size() == 1) {
+        return sql + " WHERE RecId = '" + formatRecId(recIds.front()) + "'";
+    }
+    sql += " WHERE RecId IN (";
+    for (std::size_t i = 0; i < recIds.size(); ++i) {
+        sql += (i == 0 ? "'" : ", '") + formatRecId(recIds[i]) + "'";
+    }
+    return sql + ")";
 }
 
 std::string purgeSql(std::string_view name, std::int32_t stamp) {
@@ -91,9 +98,12 @@ std::string purgeSql(std::string_view name, std::int32_t stamp) {
            std::to_string(stamp) + "'";
 }
 
-bool stampRecording(CppSQLite3DB& db, double recId, std::int32_t stamp) {
+bool stampRecordings(CppSQLite3DB& db, const std::vector<double>& recIds, std::int32_t stamp) {
+    if (recIds.empty()) {
+        return true;
+    }
     return inTransaction(
-        db, {stampSql(kMemoTable, recId, stamp), stampSql(kBookmarkTable, recId, stamp)});
+        db, {stampSql(kMemoTable, recIds, stamp), stampSql(kBookmarkTable, recIds, stamp)});
 }
 
 bool purgeUnstamped(CppSQLite3DB& db, std::int32_t stamp) {

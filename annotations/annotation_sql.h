@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kivo::annotations {
 
@@ -25,12 +26,14 @@ std::string addMemoRowSql(double recId);
 std::string storeMemoSql(double recId); // the memo text is its one bound parameter
 std::string addBookmarkSql(double recId, int second);
 std::string removeBookmarkSql(double recId, int second);
-std::string stampSql(std::string_view table, double recId, std::int32_t stamp);
+// Stamps the rows of the given recordings (one statement for a whole folder).
+std::string stampSql(std::string_view table, const std::vector<double>& recIds, std::int32_t stamp);
 std::string purgeSql(std::string_view table, std::int32_t stamp);
 
 // Scan upkeep on an open database, each in one transaction that is rolled back on any error.
 // They answer whether the change was committed; the scan goes on either way.
-[[nodiscard]] bool stampRecording(CppSQLite3DB& db, double recId, std::int32_t stamp);
+[[nodiscard]] bool stampRecordings(CppSQLite3DB& db, const std::vector<double>& recIds,
+                                   std::int32_t stamp);
 [[nodiscard]] bool purgeUnstamped(CppSQLite3DB& db, std::int32_t stamp);
 
 } // namespace kivo::annotations

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <map>
+#include <set>
 
 namespace kivo::catalogue {
 namespace fs = std::filesystem;
@@ -51,6 +53,7 @@ FolderScan::FolderScan(std::string recordFolder) : recordFolder_(std::move(recor
 std::vector<RecordingEntry> FolderScan::run(std::int32_t scanStamp) {
     stamp_ = scanStamp;
     pairs_.clear();
+    unstampedFolders_.clear();
     walk("", 0);
     std::vector<RecordingEntry> table;
     if (!pairs_.empty()) {
@@ -104,23 +107,23 @@ std::vector<RecordingEntry> FolderScan::buildTable() {
 }
 
 // Every recording still on disk gets this scan's stamp on its rows, so the purge keeps them.
+// Each folder's database is opened once for all of its recordings.
 void FolderScan::stampFolders(const std::vector<RecordingEntry>& table) {
-    std::string openFolder;
+    std::map<std::string, std::vector<RecId>> byFolder;
     for (const RecordingEntry& entry : table) {
-        const std::string folder = recordFolder_ + entry.subFolder;
-        if (folder != openFolder) {
-            closeInfo();
-            openFolder.clear();
-            if (!exists(infoPathIn(folder)) || !openInfo(folder)) {
-                continue;
-            }
-            openFolder = folder;
-        }
-        // A failed stamp is rolled back; that recording's rows go at the purge, as they would
-        // have had the scan not reached them.
-        (void)annotations::stampRecording(db_, entry.recId, stamp_);
+        byFolder[entry.subFolder].push_back(entry.recId);
     }
-    closeInfo();
+    for (const auto& [subFolder, recIds] : byFolder) {
+        const std::string folder = recordFolder_ + subFolder;
+        if (!exists(infoPathIn(folder)) || !openInfo(folder)) {
+            continue;
+        }
+        if (!annotations::stampRecordings(db_, recIds, stamp_)) {
+            // Purging unstamped rows now would delete the memos of recordings still on disk.
+            unstampedFolders_.insert(folder);
+        }
+        closeInfo();
+    }
 }
 
 void FolderScan::purgeFolders() {
@@ -138,7 +141,7 @@ void FolderScan::purgeFolders() {
 }
 
 void FolderScan::purgeFolder(const std::string& folder) {
-    if (!exists(infoPathIn(folder)) || !openInfo(folder)) {
+    if (unstampedFolders_.contains(folder) || !exists(infoPathIn(folder)) || !openInfo(folder)) {
         return;
     }
     (void)annotations::purgeUnstamped(db_, stamp_); // rolled back on failure; nothing to show

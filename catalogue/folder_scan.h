@@ -4,6 +4,7 @@
 #include "catalogue/recording_name.h"
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -43,7 +44,8 @@ private:
     std::string recordFolder_;
     std::int32_t stamp_ = 0;
     std::vector<CRecListData> pairs_;
-    annotations::CppSQLite3DB db_; // opened around each piece of upkeep only
+    std::set<std::string> unstampedFolders_; // their stamp failed: no purge this time
+    annotations::CppSQLite3DB db_;           // opened around each piece of upkeep only
 };
 
 // Seconds since 1970 now: the stamp of a scan that starts now.

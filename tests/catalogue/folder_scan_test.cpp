@@ -133,6 +133,23 @@ TEST_F(FolderScanTest, StampKeepsRowsOfPresentRecordingsAndPurgeDropsTheRest) {
               std::vector<std::string>{"130405120000|200"});
 }
 
+TEST_F(FolderScanTest, AFolderWhoseStampFailedKeepsItsRows) {
+    folder.touch("130405_120000_E1.mp4");
+    annotate(folder.path(), "130405_120000_E1.mp4");
+    {
+        // A database that refuses the stamp but would accept the purge.
+        CppSQLite3DB db;
+        db.open(folder.path() + "info");
+        db.query("CREATE TRIGGER refuse BEFORE UPDATE ON drivlog_tbl_rec_memo "
+                 "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    }
+    ASSERT_EQ(scan(100).size(), 1u);
+    EXPECT_EQ(rowsOf(folder.path() + "info", annotations::kMemoTable),
+              std::vector<std::string>{"130405120000|"});
+    EXPECT_EQ(rowsOf(folder.path() + "info", annotations::kBookmarkTable),
+              std::vector<std::string>{"130405120000|"});
+}
+
 TEST_F(FolderScanTest, ADamagedDatabaseIsLeftAloneAndTheScanGoesOn) {
     const std::string garbage(2048, 'g');
     folder.touch("130405_120000_E1.mp4");
