@@ -1,6 +1,7 @@
 #include "tests/support/temp_folder.h"
 #include "tools/kivo/commands.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
 
@@ -82,6 +83,65 @@ TEST(KivoAnnotations, FailuresSayWhy) {
     EXPECT_EQ(r.status, 2);
     r = run(annotationsCommand, {recording, "--duration", "ten"});
     EXPECT_EQ(r.status, 2);
+}
+
+} // namespace
+} // namespace kivo::cli
+
+namespace kivo::cli {
+namespace {
+
+TEST(KivoSetup, SetOnANewFolderWritesTheExpectedBytes) {
+    test::TempFolder card;
+    const CommandRun r = run(setupCommand, {"set", card.path(), "nmImpactSensi=7", "language=KOR",
+                                            "sgBatVoltage=1", "--summer-time"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    test::TempFolder expected;
+    std::ifstream in(KIVO_TEST_DATA "/devicesetup/expected/setup_new_folder.xml", std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    ASSERT_FALSE(bytes.str().empty());
+    EXPECT_EQ(card.read("setup.xml"), bytes.str());
+}
+
+TEST(KivoSetup, ShowPrintsEveryHeldValue) {
+    test::TempFolder card;
+    card.write("setup.xml", "<setup><item name=\"gmt\" value=\"-3\"/>"
+                            "<item name=\"sgBatVoltage\" value=\"1\"/></setup>");
+    const CommandRun r = run(setupCommand, {"show", card.path(), "--json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const char* pair :
+         {"\"gmt\": \"-3\"", "\"sgBatSafeVoltage\": \"24.0\"", "\"sePeriod\": \"500\"",
+          "\"summerTimeEnable\": \"0\"", "\"productName\": \"\""}) {
+        EXPECT_NE(r.out.find(pair), std::string::npos) << pair;
+    }
+}
+
+TEST(KivoSetup, UnknownKeysAndBrokenFilesWriteNothing) {
+    test::TempFolder card;
+    CommandRun r = run(setupCommand, {"set", card.path(), "language=KOR", "volume=3"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("volume"), std::string::npos);
+    EXPECT_FALSE(card.exists("setup.xml"));
+
+    card.write("setup.xml", "<setup><item");
+    r = run(setupCommand, {"set", card.path(), "language=KOR"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(card.read("setup.xml"), "<setup><item");
+    EXPECT_EQ(run(setupCommand, {"show", "/nonexistent/card"}).status, 2);
+}
+
+TEST(KivoClock, WritesAndDeletesTheClockFile) {
+    test::TempFolder card;
+    CommandRun r = run(clockCommand, {card.path(), "--time", "14::30"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string text = card.read("time.cfg");
+    EXPECT_EQ(text.size(), 19u);
+    EXPECT_EQ(text.substr(10), "_14_30_00");
+    EXPECT_EQ(run(clockCommand, {card.path(), "--off"}).status, 0);
+    EXPECT_FALSE(card.exists("time.cfg"));
+    EXPECT_EQ(run(clockCommand, {card.path()}).status, 2);
+    EXPECT_EQ(run(clockCommand, {card.path(), "--off", "--time", "1"}).status, 2);
 }
 
 } // namespace

@@ -10,4 +10,7 @@ namespace kivo::cli {
 int scanCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int annotationsCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
+int setupCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int clockCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
 } // namespace kivo::cli

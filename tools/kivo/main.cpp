@@ -11,7 +11,12 @@ constexpr const char* kHelp = "usage: kivo COMMAND [ARGS]\n"
                               "  scan FOLDER [--json] [--lang N]\n"
                               "  annotations RECORDING --duration SECONDS [--memo TEXT]\n"
                               "              [--add-bookmark S]... [--remove-bookmark S]... "
-                              "[--json]\n";
+                              "[--json]\n"
+                              "  setup show FOLDER [--json]\n"
+                              "  setup set FOLDER KEY=VALUE... [--summer-time]\n"
+                              "        (saves as the setup window does: setup.xml, and time.cfg\n"
+                              "         written or deleted by sysTimeEnable)\n"
+                              "  clock FOLDER --time \"HH : MM : SS\" | --off\n";
 
 } // namespace
 
@@ -28,6 +33,12 @@ int main(int argc, char** argv) {
     }
     if (command == "annotations") {
         return annotationsCommand(args, std::cout, std::cerr);
+    }
+    if (command == "setup") {
+        return setupCommand(args, std::cout, std::cerr);
+    }
+    if (command == "clock") {
+        return clockCommand(args, std::cout, std::cerr);
     }
     if (command == "--help" || command == "help") {
         std::cout << kHelp;

@@ -1,0 +1,99 @@
+#include "devicesetup/clock_file.h"
+
+#include "i18n/number_text.h"
+#include "i18n/text_table.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+namespace kivo::devicesetup {
+namespace {
+
+std::string_view trim(std::string_view s) {
+    const auto isSpace = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    while (!s.empty() && isSpace(s.front())) {
+        s.remove_prefix(1);
+    }
+    while (!s.empty() && isSpace(s.back())) {
+        s.remove_suffix(1);
+    }
+    return s;
+}
+
+std::string signedHours(int offsetHours) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "[GMT %+03d:00] ", offsetHours);
+    return buffer;
+}
+
+} // namespace
+
+TimeOfDay parseTimeBox(std::string_view text) {
+    std::vector<int> pieces;
+    std::size_t start = 0;
+    while (start <= text.size() && pieces.size() < 3) {
+        std::size_t colon = text.find(':', start);
+        if (colon == std::string_view::npos) {
+            colon = text.size();
+        }
+        if (colon > start) {
+            pieces.push_back(i18n::leadingInt(trim(text.substr(start, colon - start))));
+        }
+        start = colon + 1;
+    }
+    pieces.resize(3, 0);
+    return {pieces[0], pieces[1], pieces[2]};
+}
+
+std::string clockFileText(const LocalDateTime& now, std::string_view timeBox) {
+    const TimeOfDay time = parseTimeBox(timeBox);
+    char buffer[96];
+    std::snprintf(buffer, sizeof buffer, "%04d_%02d_%02d_%02d_%02d_%02d", now.year, now.month,
+                  now.day, time.hours, time.minutes, time.seconds);
+    return buffer;
+}
+
+ClockFileResult writeClockFile(const std::string& folder, const SetupRecord& record,
+                               const LocalDateTime& now) {
+    const std::string path = folder + std::string(kClockFileName);
+    if (record.get(Setting::sysTimeEnable) == "0") {
+        std::error_code ec;
+        if (!std::filesystem::remove(path, ec) && ec) {
+            std::filesystem::remove(path, ec); // once more; a missing file is no error
+        }
+        return {};
+    }
+    const std::string text = clockFileText(now, record.get(Setting::sysTime));
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (out) {
+        out << text;
+        out.flush();
+    }
+    if (!out) {
+        return {false, "cannot write " + path + ": " + std::strerror(errno)};
+    }
+    return {};
+}
+
+std::string zoneLabelFor(int offsetHours, int languageIndex) {
+    if (offsetHours < i18n::kMinZoneOffset || offsetHours > i18n::kMaxZoneOffset) {
+        char buffer[32];
+        std::snprintf(buffer, sizeof buffer, "UTC%+d", offsetHours);
+        return buffer;
+    }
+    return std::string(i18n::zoneLabel(offsetHours, languageIndex));
+}
+
+std::string zoneBoxText(int offsetHours, int languageIndex) {
+    return signedHours(offsetHours) + zoneLabelFor(offsetHours, languageIndex);
+}
+
+std::string zoneButtonText(int offsetHours, int languageIndex) {
+    return "● " + zoneBoxText(offsetHours, languageIndex);
+}
+
+} // namespace kivo::devicesetup
