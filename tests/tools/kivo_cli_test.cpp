@@ -36,6 +36,28 @@ TEST(KivoScan, PrintsTheTableAsJson) {
                      "\"text\": \"113.04.05 - 12시34분56초\"}]}\n");
 }
 
+TEST(KivoScan, CardEdgeCases) {
+    test::TempFolder card;
+    card.touch("20130405_100000_E1.mp4");
+    card.write("info", std::string(1024, 'g')); // not a database: left alone
+    card.touch("twin/20130405_110000_P1.mp4");  // alone in its folder: the twin always follows
+    card.touch("twin/20130405_110000_P1.avi");
+    card.touch("a/b/c/130405_120000_I1.mp4");
+    card.touch("a/b/c/d/130405_130000_I1.mp4");
+    card.touch("abcdefghijklmnopq/130405_140000_I1.mp4");
+    card.write("gone/info", "x");
+    const CommandRun r = run(scanCommand, {card.path(), "--json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("\"count\": 3"), std::string::npos) << r.out;
+    const std::size_t twin = r.out.find("\"sub\": \"twin/\"");
+    EXPECT_NE(twin, std::string::npos);
+    EXPECT_EQ(r.out.find("\"sub\": \"twin/\"", twin + 1), std::string::npos); // listed once
+    EXPECT_NE(r.out.find("\"sub\": \"a/b/c/\""), std::string::npos);
+    EXPECT_FALSE(card.exists("gone"));
+    EXPECT_TRUE(card.exists("abcdefghijklmnopq"));
+    EXPECT_EQ(card.read("info"), std::string(1024, 'g'));
+}
+
 TEST(KivoScan, BadInputs) {
     const std::vector<std::vector<std::string>> cases = {
         {"/nonexistent/card"}, {}, {"a", "b"}, {".", "--lang", "6"}, {".", "--bogus"},
