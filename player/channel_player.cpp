@@ -1,0 +1,307 @@
+#include "player/channel_player.h"
+
+#include <QAudioDevice>
+#include <QAudioFormat>
+#include <QAudioSink>
+#include <QMediaDevices>
+#include <set>
+
+namespace kivo::player {
+namespace {
+
+// How often the window looks for due pictures: well under a frame at 60 per second.
+constexpr int kPresentIntervalMs = 4;
+// Sound this late is dropped, sound this early waits: keeps the sound on the picture's clock.
+constexpr std::int64_t kSoundLateUs = 100'000;
+constexpr std::int64_t kSoundEarlyUs = 300'000;
+constexpr std::int64_t kUsPer100ns = 10;
+
+double g_volume = 1.0;
+std::set<ChannelPlayer*>& livePlayers() {
+    static std::set<ChannelPlayer*> players;
+    return players;
+}
+
+QAudioFormat soundFormat() {
+    QAudioFormat format;
+    format.setSampleRate(kOutputSampleRate);
+    format.setChannelCount(kOutputChannels);
+    format.setSampleFormat(QAudioFormat::Int16);
+    return format;
+}
+
+// A machine without a sound device (or with KIVO_NO_SOUND set) plays without sound.
+bool soundAvailable() {
+    if (qEnvironmentVariableIsSet("KIVO_NO_SOUND")) {
+        return false;
+    }
+    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
+    return !device.isNull() && device.isFormatSupported(soundFormat());
+}
+
+} // namespace
+
+HRESULT DecoderParams::PutDecoderParam(std::int32_t parameter, std::int32_t value) {
+    switch (parameter) {
+    case kParamBrightness:
+        player_.setBrightness(channel_, value);
+        return S_OK;
+    case kParamMirror:
+        player_.setMirror(channel_, value != 0);
+        return S_OK;
+    case kParamBrightnessOn:
+    case kParamMirrorOn:
+        return S_OK; // the settings are always on here
+    default:
+        return E_FAIL;
+    }
+}
+
+ChannelPlayer::ChannelPlayer(VideoSink* first, VideoSink* second, std::uint8_t parseMode)
+    : sinks_{first, second}, parseMode_(parseMode) {
+    presenter_.setTimerType(Qt::PreciseTimer);
+    presenter_.setInterval(kPresentIntervalMs);
+    connect(&presenter_, &QTimer::timeout, this, &ChannelPlayer::tick);
+    livePlayers().insert(this);
+}
+
+ChannelPlayer::~ChannelPlayer() {
+    livePlayers().erase(this);
+    presenter_.stop();
+    sound_.reset();
+    engine_.reset();
+}
+
+bool ChannelPlayer::openFile(const std::string& path) {
+    presenter_.stop();
+    sound_.reset();
+    engine_.reset();
+    parseFilter_.reset();
+    state_ = Empty;
+    std::string error;
+    const bool withSound = soundAvailable();
+    engine_ = PlaybackEngine::open(path, withSound, &error);
+    if (!engine_) {
+        return false;
+    }
+    parseFilter_ = ParseFilterControl::open(path);
+    if (parseFilter_) {
+        parseFilter_->SetParseMode(parseMode_);
+    }
+    for (int ch = 0; ch < kMaxVideoStreams; ++ch) {
+        decoders_[static_cast<std::size_t>(ch)] =
+            ch < engine_->videoStreamCount() ? std::make_unique<DecoderParams>(*this, ch + 1)
+                                             : nullptr;
+    }
+    if (engine_->hasSound()) {
+        sound_ = std::make_unique<QAudioSink>(QMediaDevices::defaultAudioOutput(), soundFormat());
+        sound_->setVolume(g_volume);
+        soundDevice_ = sound_->start();
+        sound_->suspend();
+    }
+    applyOutputSizes();
+    durationCache_ = 0;
+    state_ = Stopped;
+    presenter_.start();
+    (void)duration(); // cached once per player
+    return true;
+}
+
+HRESULT ChannelPlayer::play() {
+    if (!engine_ || (state_ != Paused && state_ != Stopped)) {
+        return VFW_E_WRONG_STATE;
+    }
+    if (position() >= duration()) {
+        seek(0); // played to its end: start again
+    }
+    if (rate_ != 1.0f) {
+        rate_ = std::clamp(rate_, kMinRate, kMaxRate);
+    }
+    engine_->setRate(rate_);
+    engine_->play();
+    if (sound_) {
+        sound_->resume();
+    }
+    state_ = Running;
+    return S_OK;
+}
+
+void ChannelPlayer::pause() {
+    if (!engine_) {
+        return;
+    }
+    engine_->pause();
+    if (sound_) {
+        sound_->suspend();
+    }
+    state_ = Paused;
+}
+
+HRESULT ChannelPlayer::stop() {
+    if (state_ != Running && state_ != Paused) {
+        return VFW_E_WRONG_STATE;
+    }
+    pause();
+    state_ = Stopped;
+    return S_OK;
+}
+
+void ChannelPlayer::seek(std::int64_t position) {
+    if (!engine_) {
+        return;
+    }
+    engine_->seek(position / kUsPer100ns);
+    resetSound();
+}
+
+std::int64_t ChannelPlayer::position() const {
+    return engine_ ? engine_->positionUs() * kUsPer100ns : 0;
+}
+
+std::int64_t ChannelPlayer::duration() {
+    if (durationCache_ == 0 && engine_) {
+        durationCache_ = engine_->durationUs() * kUsPer100ns;
+    }
+    return durationCache_;
+}
+
+void ChannelPlayer::setMirror(int channel, bool on) {
+    if (engine_ && channel >= 1 && channel <= engine_->videoStreamCount()) {
+        engine_->setMirror(channel - 1, on);
+        repaint();
+    }
+}
+
+void ChannelPlayer::setBrightness(int channel, int value) {
+    if (engine_ && channel >= 1 && channel <= engine_->videoStreamCount()) {
+        engine_->setBrightness(channel - 1, value);
+        repaint();
+    }
+}
+
+DecoderParams* ChannelPlayer::decoderOfChannel(int channel) {
+    if (channel < 1 || channel > kMaxVideoStreams) {
+        return nullptr;
+    }
+    return decoders_[static_cast<std::size_t>(channel - 1)].get();
+}
+
+void ChannelPlayer::repaint() {
+    if (!engine_) {
+        return;
+    }
+    applyOutputSizes();
+    for (int ch = 0; ch < engine_->videoStreamCount(); ++ch) {
+        VideoSink* sink = sinks_[static_cast<std::size_t>(ch)];
+        if (sink == nullptr) {
+            continue;
+        }
+        if (auto image = engine_->redraw(ch)) {
+            sink->showFrame(*image);
+        }
+    }
+}
+
+std::optional<QImage> ChannelPlayer::currentImage(int channel) const {
+    return engine_ ? engine_->capture(channel) : std::nullopt;
+}
+
+PlaybackEngine::Stats ChannelPlayer::stats() const {
+    return engine_ ? engine_->stats() : PlaybackEngine::Stats{};
+}
+
+void ChannelPlayer::setOutputVolume(double volume) {
+    g_volume = std::clamp(volume, 0.0, 1.0);
+    for (ChannelPlayer* player : livePlayers()) {
+        if (player->sound_) {
+            player->sound_->setVolume(g_volume);
+        }
+    }
+}
+
+void ChannelPlayer::applyOutputSizes() {
+    for (int ch = 0; ch < kMaxVideoStreams; ++ch) {
+        if (VideoSink* sink = sinks_[static_cast<std::size_t>(ch)]) {
+            engine_->setOutputSize(ch, sink->frameSize());
+        }
+    }
+}
+
+void ChannelPlayer::tick() {
+    if (!engine_) {
+        return;
+    }
+    applyOutputSizes();
+    const auto shown = engine_->present();
+    for (int ch = 0; ch < kMaxVideoStreams; ++ch) {
+        const auto& image = shown[static_cast<std::size_t>(ch)];
+        VideoSink* sink = sinks_[static_cast<std::size_t>(ch)];
+        if (image && sink != nullptr) {
+            sink->showFrame(*image);
+        }
+        if (image) {
+            emit framePresented(ch);
+        }
+    }
+    feedSound();
+}
+
+void ChannelPlayer::resetSound() {
+    pendingSound_.reset();
+    pendingOffset_ = 0;
+    if (sound_) {
+        sound_->reset();
+        soundDevice_ = sound_->start();
+        if (state_ != Running) {
+            sound_->suspend();
+        }
+    }
+}
+
+// Sound is heard only at the normal rate, in step with the pictures' clock.
+void ChannelPlayer::feedSound() {
+    if (!engine_->hasSound()) {
+        return;
+    }
+    const bool audible =
+        sound_ && soundDevice_ != nullptr && state_ == Running && engine_->rate() == 1.0;
+    if (!audible) {
+        if (state_ == Running) {
+            while (engine_->takeSound()) {
+                // Keeps the decoder moving while nothing is heard.
+            }
+        }
+        return;
+    }
+    const std::int64_t now = engine_->positionUs();
+    while (sound_->bytesFree() > 0) {
+        if (!pendingSound_) {
+            pendingSound_ = engine_->takeSound();
+            pendingOffset_ = 0;
+            if (!pendingSound_) {
+                return;
+            }
+        }
+        const std::int64_t chunkUs =
+            pendingSound_->pcm.size() * 1'000'000LL / (kOutputSampleRate * kOutputChannels * 2);
+        if (pendingSound_->ptsUs + chunkUs < now - kSoundLateUs) {
+            pendingSound_.reset();
+            continue;
+        }
+        if (pendingSound_->ptsUs > now + kSoundEarlyUs) {
+            return;
+        }
+        const qsizetype left = pendingSound_->pcm.size() - pendingOffset_;
+        const qint64 written = soundDevice_->write(pendingSound_->pcm.constData() + pendingOffset_,
+                                                   std::min<qint64>(left, sound_->bytesFree()));
+        if (written <= 0) {
+            return;
+        }
+        pendingOffset_ += written;
+        if (pendingOffset_ >= pendingSound_->pcm.size()) {
+            pendingSound_.reset();
+        }
+    }
+}
+
+} // namespace kivo::player

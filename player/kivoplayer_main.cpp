@@ -1,0 +1,199 @@
+// Plays a recording in two video windows with the engine alone, no main window.
+// Keys: Space pause/play, Left/Right 5 s back/forward, Home start, Up/Down rate,
+// +/- brightness, 1/2 mirror camera 1/2, Esc quits.
+#include "player/player_host.h"
+#include "player/video_view.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <cstdio>
+#include <sys/resource.h>
+
+using namespace kivo::player;
+
+namespace {
+
+constexpr int kStepMs = 5000;
+constexpr int kBrightnessStep = 30;
+constexpr float kRates[] = {0.5f, 1.0f, 1.5f, 2.0f};
+
+class PlayerWindow : public QWidget {
+public:
+    PlayerWindow() {
+        auto* videos = new QHBoxLayout;
+        front_ = new CTesVideoView("Video window 1");
+        rear_ = new CTesVideoView("Video window 2");
+        front_->setMinimumSize(480, 270);
+        rear_->setMinimumSize(320, 180);
+        videos->addWidget(front_, 3);
+        videos->addWidget(rear_, 2);
+        auto* layout = new QVBoxLayout(this);
+        layout->addLayout(videos);
+        status_ = new QLabel;
+        layout->addWidget(status_);
+        host_.initialise(front_, rear_);
+        host_.setParseModeFlag(0);
+        auto* refresh = new QTimer(this);
+        connect(refresh, &QTimer::timeout, this, [this] { showStatus(); });
+        refresh->start(200);
+        setWindowTitle("kivoplayer");
+    }
+
+    bool open(const QString& path) {
+        if (!host_.open(path.toStdString())) {
+            return false;
+        }
+        rear_->setVisible(host_.videoStreamCount() > 1);
+        return true;
+    }
+    PlayerHost& host() { return host_; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        ChannelPlayer* p = host_.player();
+        if (p == nullptr) {
+            return;
+        }
+        const std::int64_t ms = p->position() / 10000;
+        switch (event->key()) {
+        case Qt::Key_Space:
+            if (p->state() == Running) {
+                p->pause();
+            } else {
+                p->play();
+            }
+            break;
+        case Qt::Key_Left:
+            host_.seekMs(std::max<std::int64_t>(0, ms - kStepMs));
+            break;
+        case Qt::Key_Right:
+            host_.seekMs(std::min(host_.durationMs(), ms + kStepMs));
+            break;
+        case Qt::Key_Home:
+            host_.seekMs(0);
+            break;
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+            rateIndex_ = std::clamp(rateIndex_ + (event->key() == Qt::Key_Up ? 1 : -1), 0, 3);
+            host_.setRateAndResume(kRates[rateIndex_]);
+            break;
+        case Qt::Key_Plus:
+        case Qt::Key_Minus:
+            brightness_ = std::clamp(
+                brightness_ + (event->key() == Qt::Key_Plus ? kBrightnessStep : -kBrightnessStep),
+                -150, 150);
+            for (int ch = 1; ch <= 2; ++ch) {
+                host_.setBrightness(ch, brightness_);
+            }
+            break;
+        case Qt::Key_1:
+        case Qt::Key_2: {
+            const int ch = event->key() == Qt::Key_1 ? 1 : 2;
+            mirror_[ch - 1] = !mirror_[ch - 1];
+            if (DecoderParams* d = p->decoderOfChannel(ch)) {
+                d->PutDecoderParam(kParamMirrorOn, 1);
+                d->PutDecoderParam(kParamMirror, mirror_[ch - 1] ? 1 : 0);
+            }
+            break;
+        }
+        case Qt::Key_Escape:
+            close();
+            break;
+        default:
+            QWidget::keyPressEvent(event);
+        }
+        showStatus();
+    }
+
+private:
+    void showStatus() {
+        ChannelPlayer* p = host_.player();
+        if (p == nullptr) {
+            return;
+        }
+        const auto s = p->stats();
+        status_->setText(QString("%1 / %2 s   rate %3   brightness %4   shown %5   dropped %6")
+                             .arg(static_cast<double>(p->position()) / 1e7, 0, 'f', 2)
+                             .arg(static_cast<double>(p->duration()) / 1e7, 0, 'f', 2)
+                             .arg(p->rate())
+                             .arg(brightness_)
+                             .arg(s.shown)
+                             .arg(s.dropped));
+    }
+
+    PlayerHost host_;
+    CTesVideoView* front_;
+    CTesVideoView* rear_;
+    QLabel* status_;
+    int rateIndex_ = 1;
+    int brightness_ = 0;
+    bool mirror_[2] = {false, false};
+};
+
+double cpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    av_log_set_level(AV_LOG_ERROR);
+    QApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription("Plays a recording's front and rear pictures.");
+    parser.addHelpOption();
+    parser.addPositionalArgument("file", "the recording");
+    QCommandLineOption rate("rate", "playback rate 0.5 .. 2.0", "rate", "1.0");
+    QCommandLineOption seek("seek", "start at this second", "seconds", "0");
+    QCommandLineOption quitAfter("quit-after", "quit after this many ms", "ms");
+    QCommandLineOption screenshot("screenshot", "save the window to this PNG before quitting",
+                                  "png");
+    QCommandLineOption paused("paused", "do not start playing");
+    QCommandLineOption stats("stats", "print pictures shown and dropped and CPU time at exit");
+    parser.addOptions({rate, seek, quitAfter, screenshot, paused, stats});
+    parser.process(app);
+    if (parser.positionalArguments().size() != 1) {
+        parser.showHelp(2);
+    }
+    PlayerWindow window;
+    window.resize(900, 330);
+    window.show();
+    if (!window.open(parser.positionalArguments().front())) {
+        std::fprintf(stderr, "kivoplayer: cannot play %s\n",
+                     qPrintable(parser.positionalArguments().front()));
+        return 1;
+    }
+    PlayerHost& host = window.host();
+    host.player()->setRate(parser.value(rate).toFloat());
+    if (parser.value(seek).toDouble() > 0) {
+        host.seekMs(static_cast<std::int64_t>(parser.value(seek).toDouble() * 1000));
+    }
+    if (!parser.isSet(paused)) {
+        host.player()->play();
+    }
+    const double cpuAtStart = cpuSeconds();
+    if (parser.isSet(quitAfter)) {
+        QTimer::singleShot(parser.value(quitAfter).toInt(), &app, [&] {
+            if (parser.isSet(screenshot)) {
+                window.grab().save(parser.value(screenshot));
+            }
+            if (parser.isSet(stats)) {
+                const auto s = host.player()->stats();
+                std::printf("shown %lld dropped %lld cpu %.2f s position %.3f s\n",
+                            static_cast<long long>(s.shown), static_cast<long long>(s.dropped),
+                            cpuSeconds() - cpuAtStart,
+                            static_cast<double>(host.player()->position()) / 1e7);
+            }
+            app.quit();
+        });
+    }
+    return app.exec();
+}

@@ -1,0 +1,517 @@
+#include "player/playback_engine.h"
+
+#include "player/picture_filter.h"
+
+extern "C" {
+#include <libavutil/channel_layout.h>
+#include <libavutil/imgutils.h>
+}
+
+#include <deque>
+
+namespace kivo::player {
+namespace {
+
+// Pictures decoded ahead of the clock per stream: enough to ride out a slow frame.
+constexpr std::size_t kFramesAhead = 4;
+// The demuxer rests once this much is queued, as ffplay does.
+constexpr std::size_t kMaxQueuedBytes = 15 * 1024 * 1024;
+constexpr std::size_t kEnoughPackets = 30;
+// Decoded sound kept ahead of the output.
+constexpr std::int64_t kSoundAheadUs = 500'000;
+constexpr auto kIdleWait = std::chrono::milliseconds(10);
+
+CodecPtr openDecoder(const AVStream& stream) {
+    const AVCodec* codec = avcodec_find_decoder(stream.codecpar->codec_id);
+    if (codec == nullptr) {
+        return nullptr;
+    }
+    CodecPtr ctx(avcodec_alloc_context3(codec));
+    if (!ctx || avcodec_parameters_to_context(ctx.get(), stream.codecpar) < 0) {
+        return nullptr;
+    }
+    ctx->pkt_timebase = stream.time_base;
+    ctx->thread_count = 0; // FFmpeg picks the threads for the machine
+    if (avcodec_open2(ctx.get(), codec, nullptr) < 0) {
+        return nullptr;
+    }
+    return ctx;
+}
+
+std::shared_ptr<AVFrame> share(const AVFrame* frame) {
+    FramePtr copy = refFrame(frame);
+    return std::shared_ptr<AVFrame>(copy.release(), FrameFreer());
+}
+
+} // namespace
+
+struct PlaybackEngine::VideoStream {
+    int channel = 0;
+    int index = -1;
+    AVRational timeBase{1, 1};
+    std::int64_t frameUs = 33'333;
+    CodecPtr codec;
+    PacketQueue packets;
+    FrameQueue frames{kFramesAhead};
+    std::atomic<int> seekSerial{-1};
+    std::thread thread;
+};
+
+struct PlaybackEngine::AudioStream {
+    int index = -1;
+    AVRational timeBase{1, 1};
+    CodecPtr codec;
+    SwrPtr resampler;
+    PacketQueue packets;
+    std::mutex mutex;
+    std::condition_variable room;
+    std::deque<AudioChunk> chunks;
+    std::int64_t queuedUs = 0;
+    std::atomic<int> seekSerial{-1};
+    std::thread thread;
+};
+
+std::unique_ptr<PlaybackEngine> PlaybackEngine::open(const std::string& path, bool withSound,
+                                                     std::string* error) {
+    std::unique_ptr<PlaybackEngine> engine(new PlaybackEngine());
+    engine->format_ = openInput(path, error);
+    if (!engine->format_) {
+        return nullptr;
+    }
+    AVFormatContext* fmt = engine->format_.get();
+    for (unsigned i = 0; i < fmt->nb_streams; ++i) {
+        AVStream* st = fmt->streams[i];
+        st->discard = AVDISCARD_ALL;
+        const auto type = st->codecpar->codec_type;
+        if (type == AVMEDIA_TYPE_VIDEO && !(st->disposition & AV_DISPOSITION_ATTACHED_PIC) &&
+            engine->videoCount_ < kMaxVideoStreams) {
+            auto vs = std::make_unique<VideoStream>();
+            vs->codec = openDecoder(*st);
+            if (!vs->codec) {
+                continue; // a stream that cannot be decoded is left out
+            }
+            vs->channel = engine->videoCount_;
+            vs->index = static_cast<int>(i);
+            vs->timeBase = st->time_base;
+            const AVRational rate = av_guess_frame_rate(fmt, st, nullptr);
+            if (rate.num > 0 && rate.den > 0) {
+                vs->frameUs = av_rescale(1'000'000, rate.den, rate.num);
+            }
+            st->discard = AVDISCARD_DEFAULT;
+            engine->video_[static_cast<std::size_t>(engine->videoCount_++)] = std::move(vs);
+        } else if (type == AVMEDIA_TYPE_AUDIO && withSound && !engine->audio_) {
+            auto as = std::make_unique<AudioStream>();
+            as->codec = openDecoder(*st);
+            AVChannelLayout out = AV_CHANNEL_LAYOUT_STEREO;
+            SwrContext* swr = nullptr;
+            if (!as->codec ||
+                swr_alloc_set_opts2(&swr, &out, AV_SAMPLE_FMT_S16, kOutputSampleRate,
+                                    &as->codec->ch_layout, as->codec->sample_fmt,
+                                    as->codec->sample_rate, 0, nullptr) < 0 ||
+                swr_init(swr) < 0) {
+                swr_free(&swr);
+                continue; // the recording plays without sound
+            }
+            as->resampler.reset(swr);
+            as->index = static_cast<int>(i);
+            as->timeBase = st->time_base;
+            st->discard = AVDISCARD_DEFAULT;
+            engine->audio_ = std::move(as);
+        }
+    }
+    if (engine->videoCount_ == 0) {
+        if (error != nullptr) {
+            *error = "no video stream";
+        }
+        return nullptr;
+    }
+    engine->startUs_ = fmt->start_time != AV_NOPTS_VALUE ? fmt->start_time : 0;
+    engine->durationUs_ = fmt->duration != AV_NOPTS_VALUE ? fmt->duration : 0;
+    engine->start();
+    return engine;
+}
+
+PlaybackEngine::~PlaybackEngine() {
+    stop();
+}
+
+void PlaybackEngine::start() {
+    demuxThread_ = std::thread([this] { demuxLoop(); });
+    for (int i = 0; i < videoCount_; ++i) {
+        VideoStream& vs = *video_[static_cast<std::size_t>(i)];
+        vs.thread = std::thread([this, &vs] { videoLoop(vs); });
+    }
+    if (audio_) {
+        audio_->thread = std::thread([this] { audioLoop(); });
+    }
+}
+
+void PlaybackEngine::stop() {
+    aborted_ = true;
+    demuxWake_.notify_all();
+    for (auto& vs : video_) {
+        if (vs) {
+            vs->packets.abort();
+            vs->frames.abort();
+        }
+    }
+    if (audio_) {
+        audio_->packets.abort();
+        audio_->room.notify_all();
+    }
+    if (demuxThread_.joinable()) {
+        demuxThread_.join();
+    }
+    for (auto& vs : video_) {
+        if (vs && vs->thread.joinable()) {
+            vs->thread.join();
+        }
+    }
+    if (audio_ && audio_->thread.joinable()) {
+        audio_->thread.join();
+    }
+}
+
+QSize PlaybackEngine::sourceSize(int channel) const {
+    if (channel < 0 || channel >= videoCount_) {
+        return {};
+    }
+    const auto* ctx = video_[static_cast<std::size_t>(channel)]->codec.get();
+    return {ctx->width, ctx->height};
+}
+
+std::int64_t PlaybackEngine::toUs(std::int64_t pts, AVRational timeBase) const {
+    return av_rescale_q(pts, timeBase, AV_TIME_BASE_Q) - startUs_;
+}
+
+// ---- requests from the window ----
+
+void PlaybackEngine::play() {
+    clock_.setPaused(false);
+}
+
+void PlaybackEngine::pause() {
+    clock_.setPaused(true);
+}
+
+void PlaybackEngine::seek(std::int64_t us) {
+    us = std::clamp<std::int64_t>(us, 0, std::max<std::int64_t>(0, durationUs_));
+    clock_.set(us);
+    {
+        std::lock_guard lock(demuxMutex_);
+        seekTargetUs_ = us;
+        seekRequested_ = true;
+    }
+    firstFramePending_.fill(true);
+    demuxWake_.notify_all();
+    for (auto& vs : video_) {
+        if (vs) {
+            vs->frames.wake();
+        }
+    }
+}
+
+void PlaybackEngine::setRate(double rate) {
+    clock_.setRate(rate);
+}
+
+std::int64_t PlaybackEngine::positionUs() const {
+    return std::clamp<std::int64_t>(clock_.nowUs(), 0, durationUs_);
+}
+
+void PlaybackEngine::setOutputSize(int channel, QSize size) {
+    if (channel >= 0 && channel < kMaxVideoStreams) {
+        outputs_[static_cast<std::size_t>(channel)].width = size.width();
+        outputs_[static_cast<std::size_t>(channel)].height = size.height();
+    }
+}
+
+void PlaybackEngine::setBrightness(int channel, int value) {
+    if (channel >= 0 && channel < kMaxVideoStreams) {
+        outputs_[static_cast<std::size_t>(channel)].brightness = value;
+    }
+}
+
+void PlaybackEngine::setMirror(int channel, bool on) {
+    if (channel >= 0 && channel < kMaxVideoStreams) {
+        outputs_[static_cast<std::size_t>(channel)].mirror = on;
+    }
+}
+
+// ---- demuxing ----
+
+bool PlaybackEngine::queuesFull() const {
+    std::size_t bytes = 0;
+    bool allEnough = true;
+    for (int i = 0; i < videoCount_; ++i) {
+        const PacketQueue& q = video_[static_cast<std::size_t>(i)]->packets;
+        bytes += q.bytes();
+        allEnough = allEnough && q.count() > kEnoughPackets;
+    }
+    if (audio_) {
+        bytes += audio_->packets.bytes();
+        allEnough = allEnough && audio_->packets.count() > kEnoughPackets;
+    }
+    return bytes > kMaxQueuedBytes || allEnough;
+}
+
+void PlaybackEngine::handleSeek() {
+    const std::int64_t target = seekTargetUs_;
+    const std::int64_t ts = target + startUs_;
+    if (avformat_seek_file(format_.get(), -1, INT64_MIN, ts, ts, 0) < 0) {
+        av_seek_frame(format_.get(), -1, ts, AVSEEK_FLAG_BACKWARD);
+    }
+    for (int i = 0; i < videoCount_; ++i) {
+        VideoStream& vs = *video_[static_cast<std::size_t>(i)];
+        vs.packets.flush();
+        vs.seekSerial = vs.packets.serial();
+        vs.frames.wake();
+    }
+    if (audio_) {
+        audio_->packets.flush();
+        audio_->seekSerial = audio_->packets.serial();
+        std::lock_guard lock(audio_->mutex);
+        audio_->chunks.clear();
+        audio_->queuedUs = 0;
+        audio_->room.notify_all();
+    }
+}
+
+void PlaybackEngine::demuxLoop() {
+    PacketPtr packet = makePacket();
+    bool ended = false;
+    while (!aborted_) {
+        {
+            std::unique_lock lock(demuxMutex_);
+            if (seekRequested_) {
+                handleSeek();
+                seekRequested_ = false;
+                ended = false;
+            } else if (ended || queuesFull()) {
+                demuxWake_.wait_for(lock, kIdleWait);
+                continue;
+            }
+        }
+        const int rc = av_read_frame(format_.get(), packet.get());
+        if (rc < 0) {
+            // The end, or a file that breaks off: what was read plays out.
+            for (int i = 0; i < videoCount_; ++i) {
+                video_[static_cast<std::size_t>(i)]->packets.putEnd();
+            }
+            if (audio_) {
+                audio_->packets.putEnd();
+            }
+            ended = true;
+            continue;
+        }
+        PacketPtr queued = makePacket();
+        av_packet_move_ref(queued.get(), packet.get());
+        bool taken = false;
+        for (int i = 0; i < videoCount_ && !taken; ++i) {
+            VideoStream& vs = *video_[static_cast<std::size_t>(i)];
+            if (queued->stream_index == vs.index) {
+                vs.packets.put(std::move(queued));
+                taken = true;
+            }
+        }
+        if (!taken && audio_ && queued->stream_index == audio_->index) {
+            audio_->packets.put(std::move(queued));
+        }
+    }
+}
+
+// ---- decoding ----
+
+QImage PlaybackEngine::render(const AVFrame& frame, int channel, QSize size,
+                              SwsContext*& sws) const {
+    const Output& out = outputs_[static_cast<std::size_t>(channel)];
+    if (!size.isValid() || size.isEmpty()) {
+        size = QSize(frame.width, frame.height);
+    }
+    sws = sws_getCachedContext(
+        sws, frame.width, frame.height, static_cast<AVPixelFormat>(frame.format), size.width(),
+        size.height(), AV_PIX_FMT_BGRA, SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
+    if (sws == nullptr) {
+        return {};
+    }
+    QImage image(size, QImage::Format_RGB32);
+    uint8_t* dst[4] = {image.bits(), nullptr, nullptr, nullptr};
+    const int dstStride[4] = {static_cast<int>(image.bytesPerLine()), 0, 0, 0};
+    sws_scale(sws, frame.data, frame.linesize, 0, frame.height, dst, dstStride);
+    applyPictureSettings(image, out.brightness, out.mirror);
+    return image;
+}
+
+void PlaybackEngine::videoLoop(VideoStream& vs) {
+    SwsContext* sws = nullptr;
+    FramePtr frame = makeFrame();
+    PacketQueue::Item item;
+    int serial = -1;
+    std::shared_ptr<AVFrame> lastSkipped; // shown when a seek lands past the last picture
+    bool pushed = false;
+    std::int64_t lastPts = 0;
+    const auto keep = [&] { return !aborted_ && vs.packets.serial() == serial; };
+    const auto push = [&](const AVFrame& f, std::int64_t ptsUs) {
+        const Output& out = outputs_[static_cast<std::size_t>(vs.channel)];
+        QImage image = render(f, vs.channel, QSize(out.width, out.height), sws);
+        pushed = vs.frames.push({std::move(image), share(&f), ptsUs, serial}, keep) || pushed;
+    };
+    while (vs.packets.get(item)) {
+        if (item.serial != serial) {
+            avcodec_flush_buffers(vs.codec.get());
+            serial = item.serial;
+            lastSkipped.reset();
+            pushed = false;
+        }
+        if (avcodec_send_packet(vs.codec.get(), item.packet.get()) < 0 && item.packet) {
+            continue; // a damaged packet: the next key frame picks up again
+        }
+        int rc = 0;
+        while ((rc = avcodec_receive_frame(vs.codec.get(), frame.get())) == 0) {
+            std::int64_t pts = frame->best_effort_timestamp;
+            const std::int64_t ptsUs =
+                pts == AV_NOPTS_VALUE ? lastPts + vs.frameUs : toUs(pts, vs.timeBase);
+            lastPts = ptsUs;
+            const bool seeking = vs.seekSerial == serial;
+            if (seeking && ptsUs + vs.frameUs / 2 < seekTargetUs_) {
+                lastSkipped = share(frame.get());
+            } else if (keep()) {
+                push(*frame, ptsUs);
+            }
+            av_frame_unref(frame.get());
+        }
+        if (rc == AVERROR_EOF) {
+            if (!pushed && lastSkipped && keep()) {
+                push(*lastSkipped, lastPts);
+            }
+            avcodec_flush_buffers(vs.codec.get());
+        }
+    }
+    sws_freeContext(sws);
+}
+
+void PlaybackEngine::audioLoop() {
+    AudioStream& as = *audio_;
+    FramePtr frame = makeFrame();
+    PacketQueue::Item item;
+    int serial = -1;
+    while (as.packets.get(item)) {
+        if (item.serial != serial) {
+            avcodec_flush_buffers(as.codec.get());
+            serial = item.serial;
+        }
+        if (avcodec_send_packet(as.codec.get(), item.packet.get()) < 0 && item.packet) {
+            continue;
+        }
+        while (avcodec_receive_frame(as.codec.get(), frame.get()) == 0) {
+            const std::int64_t ptsUs = frame->best_effort_timestamp == AV_NOPTS_VALUE
+                                           ? 0
+                                           : toUs(frame->best_effort_timestamp, as.timeBase);
+            const int outSamples = swr_get_out_samples(as.resampler.get(), frame->nb_samples);
+            QByteArray pcm(outSamples * kOutputChannels * 2, Qt::Uninitialized);
+            auto* out = reinterpret_cast<uint8_t*>(pcm.data());
+            const int made =
+                swr_convert(as.resampler.get(), &out, outSamples,
+                            const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples);
+            av_frame_unref(frame.get());
+            if (made <= 0 || (as.seekSerial == serial && ptsUs < seekTargetUs_)) {
+                continue;
+            }
+            pcm.resize(made * kOutputChannels * 2);
+            std::unique_lock lock(as.mutex);
+            as.room.wait(lock, [&] {
+                return aborted_ || as.packets.serial() != serial || as.queuedUs < kSoundAheadUs;
+            });
+            if (aborted_) {
+                return;
+            }
+            if (as.packets.serial() == serial) {
+                as.queuedUs += static_cast<std::int64_t>(made) * 1'000'000 / kOutputSampleRate;
+                as.chunks.push_back({std::move(pcm), ptsUs, serial});
+            }
+        }
+    }
+}
+
+// ---- the window's side ----
+
+std::array<std::optional<QImage>, kMaxVideoStreams> PlaybackEngine::present() {
+    std::array<std::optional<QImage>, kMaxVideoStreams> shown;
+    if (seekRequested_) {
+        return shown; // the old pictures are on their way out
+    }
+    const std::int64_t now = clock_.nowUs();
+    for (int i = 0; i < videoCount_; ++i) {
+        const auto ch = static_cast<std::size_t>(i);
+        VideoStream& vs = *video_[ch];
+        vs.frames.dropStale(vs.packets.serial());
+        std::optional<VideoFrame> next;
+        if (firstFramePending_[ch]) {
+            next = vs.frames.pop();
+            firstFramePending_[ch] = !next.has_value();
+        } else if (!clock_.paused()) {
+            while (vs.frames.size() >= 2 && *vs.frames.ptsAt(1) <= now) {
+                vs.frames.pop();
+                ++dropped_;
+            }
+            if (const auto pts = vs.frames.ptsAt(0); pts && *pts <= now) {
+                next = vs.frames.pop();
+            }
+        }
+        if (next) {
+            ++shown_;
+            shown[ch] = next->image;
+            shown_frames_[ch] = std::move(next);
+        }
+    }
+    return shown;
+}
+
+std::optional<QImage> PlaybackEngine::capture(int channel) const {
+    if (channel < 0 || channel >= videoCount_ ||
+        !shown_frames_[static_cast<std::size_t>(channel)]) {
+        return std::nullopt;
+    }
+    const AVFrame& f = *shown_frames_[static_cast<std::size_t>(channel)]->source;
+    SwsContext* sws = nullptr;
+    QImage image = render(f, channel, QSize(f.width, f.height), sws);
+    sws_freeContext(sws);
+    return image;
+}
+
+std::optional<QImage> PlaybackEngine::redraw(int channel) const {
+    if (channel < 0 || channel >= videoCount_ ||
+        !shown_frames_[static_cast<std::size_t>(channel)]) {
+        return std::nullopt;
+    }
+    const Output& out = outputs_[static_cast<std::size_t>(channel)];
+    SwsContext* sws = nullptr;
+    QImage image = render(*shown_frames_[static_cast<std::size_t>(channel)]->source, channel,
+                          QSize(out.width, out.height), sws);
+    sws_freeContext(sws);
+    return image;
+}
+
+std::optional<AudioChunk> PlaybackEngine::takeSound() {
+    if (!audio_ || seekRequested_) {
+        return std::nullopt;
+    }
+    std::lock_guard lock(audio_->mutex);
+    while (!audio_->chunks.empty()) {
+        AudioChunk chunk = std::move(audio_->chunks.front());
+        audio_->chunks.pop_front();
+        audio_->queuedUs -= static_cast<std::int64_t>(chunk.pcm.size()) * 1'000'000 /
+                            (kOutputSampleRate * kOutputChannels * 2);
+        audio_->room.notify_all();
+        if (chunk.serial == audio_->packets.serial()) {
+            return chunk;
+        }
+    }
+    return std::nullopt;
+}
+
+int PlaybackEngine::soundSerial() const {
+    return audio_ ? audio_->packets.serial() : 0;
+}
+
+} // namespace kivo::player

@@ -1,0 +1,126 @@
+#pragma once
+
+#include "player/ffmpeg_ptr.h"
+#include "player/frame_queue.h"
+#include "player/packet_queue.h"
+#include "player/playback_clock.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QSize>
+#include <array>
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+
+namespace kivo::player {
+
+inline constexpr int kMaxVideoStreams = 2;
+// Sound handed to the output: 16-bit stereo at this rate.
+inline constexpr int kOutputSampleRate = 48000;
+inline constexpr int kOutputChannels = 2;
+
+// Decoded sound waiting for the output.
+struct AudioChunk {
+    QByteArray pcm;
+    std::int64_t ptsUs = 0;
+    int serial = 0;
+};
+
+// One opened recording: a demux thread feeding a packet queue per stream, a decoder thread per
+// stream filling a small frame queue, and one clock. Calls from the window only latch requests;
+// the threads own every FFmpeg object. Pictures are taken off the queues by present(), which
+// the window calls from its own thread.
+class PlaybackEngine {
+public:
+    // Null, with the reason, when the file is no recording FFmpeg can play.
+    static std::unique_ptr<PlaybackEngine> open(const std::string& path, bool withSound,
+                                                std::string* error);
+    ~PlaybackEngine();
+    PlaybackEngine(const PlaybackEngine&) = delete;
+    PlaybackEngine& operator=(const PlaybackEngine&) = delete;
+
+    int videoStreamCount() const { return videoCount_; }
+    bool hasSound() const { return audio_ != nullptr; }
+    std::int64_t durationUs() const { return durationUs_; }
+    QSize sourceSize(int channel) const;
+
+    void play();
+    void pause();
+    bool paused() const { return clock_.paused(); }
+    // Lands on the picture at the time, not only on the key frame before it.
+    void seek(std::int64_t us);
+    void setRate(double rate);
+    double rate() const { return clock_.rate(); }
+    std::int64_t positionUs() const;
+
+    // Per stream: the size pictures are made at, brightness and mirror.
+    void setOutputSize(int channel, QSize size);
+    void setBrightness(int channel, int value);
+    void setMirror(int channel, bool on);
+
+    // Takes the pictures that are due; an entry is set for each stream with a new picture.
+    std::array<std::optional<QImage>, kMaxVideoStreams> present();
+    // The picture now shown, at the stream's full size with brightness and mirror.
+    std::optional<QImage> capture(int channel) const;
+    // The picture now shown, made again with the current size, brightness and mirror.
+    std::optional<QImage> redraw(int channel) const;
+
+    // Sound for the output; nothing when none is decoded yet.
+    std::optional<AudioChunk> takeSound();
+    int soundSerial() const;
+    bool seekPending() const { return seekRequested_.load(); }
+
+    struct Stats {
+        std::int64_t shown = 0;
+        std::int64_t dropped = 0;
+    };
+    Stats stats() const { return {shown_.load(), dropped_.load()}; }
+
+private:
+    struct Output {
+        std::atomic<int> width{0};
+        std::atomic<int> height{0};
+        std::atomic<int> brightness{0};
+        std::atomic<bool> mirror{false};
+    };
+    struct VideoStream;
+    struct AudioStream;
+
+    PlaybackEngine() = default;
+    void start();
+    void stop();
+    void demuxLoop();
+    void handleSeek();
+    bool queuesFull() const;
+    void videoLoop(VideoStream& stream);
+    void audioLoop();
+    std::int64_t toUs(std::int64_t pts, AVRational timeBase) const;
+    QImage render(const AVFrame& frame, int channel, QSize size, SwsContext*& sws) const;
+
+    FormatPtr format_;
+    int videoCount_ = 0;
+    std::int64_t durationUs_ = 0;
+    std::int64_t startUs_ = 0;
+    std::array<std::unique_ptr<VideoStream>, kMaxVideoStreams> video_;
+    std::unique_ptr<AudioStream> audio_;
+    std::array<Output, kMaxVideoStreams> outputs_;
+    PlaybackClock clock_;
+
+    std::thread demuxThread_;
+    std::mutex demuxMutex_;
+    std::condition_variable demuxWake_;
+    std::atomic<bool> aborted_{false};
+    std::atomic<bool> seekRequested_{false};
+    std::atomic<std::int64_t> seekTargetUs_{0};
+
+    // Window-side state.
+    std::array<bool, kMaxVideoStreams> firstFramePending_{true, true};
+    std::array<std::optional<VideoFrame>, kMaxVideoStreams> shown_frames_;
+    std::atomic<std::int64_t> shown_{0};
+    std::atomic<std::int64_t> dropped_{0};
+};
+
+} // namespace kivo::player

@@ -1,0 +1,99 @@
+#include "player/player_host.h"
+
+namespace kivo::player {
+
+constexpr std::int64_t k100nsPerMs = 10'000;
+
+void PlayerHost::initialise(VideoSink* first, VideoSink* second) {
+    first_ = first;
+    second_ = second;
+    player_ = std::make_unique<ChannelPlayer>(first_, second_, parseMode_);
+}
+
+bool PlayerHost::open(const std::string& path) {
+    if (first_ == nullptr || path.empty()) {
+        return false;
+    }
+    if (player_) {
+        (void)player_->stop(); // a player that never started answers "wrong state"
+        if (player_->hasGraph()) {
+            player_->seek(0);
+        }
+        player_.reset();
+    }
+    player_ = std::make_unique<ChannelPlayer>(first_, second_, parseMode_);
+    if (!player_->openFile(path)) {
+        player_.reset();
+        return false;
+    }
+    return true;
+}
+
+void PlayerHost::close() {
+    player_.reset();
+}
+
+std::optional<PlayerState> PlayerHost::state() const {
+    if (!player_) {
+        return std::nullopt;
+    }
+    return player_->state();
+}
+
+int PlayerHost::videoStreamCount() const {
+    return player_ ? player_->videoStreamCount() : 0;
+}
+
+std::int64_t PlayerHost::durationMs() {
+    return player_ ? player_->duration() / k100nsPerMs : 0;
+}
+
+void PlayerHost::setRateAndResume(float rate) {
+    if (!player_) {
+        return;
+    }
+    const PlayerState before = player_->state();
+    player_->pause();
+    player_->setRate(rate);
+    if (before == Running) {
+        player_->play();
+    } else if (before != Empty) {
+        // The pause above must not turn a stopped player into a paused one.
+        if (before == Stopped) {
+            (void)player_->stop();
+        }
+    }
+}
+
+void PlayerHost::seekMs(std::int64_t ms) {
+    if (player_ && player_->hasGraph()) {
+        player_->seek(ms * k100nsPerMs);
+    }
+}
+
+void PlayerHost::setBrightness(int channel, int value) {
+    if (player_) {
+        if (DecoderParams* decoder = player_->decoderOfChannel(channel)) {
+            decoder->PutDecoderParam(kParamBrightnessOn, 1);
+            decoder->PutDecoderParam(kParamBrightness, value);
+        }
+    }
+}
+
+bool PlayerHost::captureFrame(int channel, QImage& image) const {
+    if (!player_) {
+        image = QImage();
+        return true;
+    }
+    if (channel < 0 || channel >= player_->videoStreamCount()) {
+        return false;
+    }
+    auto picture = player_->currentImage(channel);
+    if (!picture) {
+        return false;
+    }
+    image = std::move(*picture);
+    return true;
+}
+
+} // namespace kivo::player

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "player/channel_player.h"
+
+#include <QImage>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace kivo::player {
+
+// One of the viewer's two players (the main one and the full-screen one): two windows for life,
+// and a player that is replaced by every open.
+class PlayerHost {
+public:
+    void initialise(VideoSink* first, VideoSink* second);
+    // Replaces the player by one for the file; false when the file cannot be played.
+    bool open(const std::string& path);
+    void close();
+
+    ChannelPlayer* player() { return player_.get(); }
+    // The player's state, or nothing when there is no player.
+    std::optional<PlayerState> state() const;
+    int videoStreamCount() const;
+    std::int64_t durationMs();
+    void setRateAndResume(float rate);
+    void seekMs(std::int64_t ms);
+    void setBrightness(int channel, int value);
+    // Channel 0 or 1. No player: true with the image left empty. No such stream or no picture
+    // shown yet: false.
+    bool captureFrame(int channel, QImage& image) const;
+
+    void setParseModeFlag(std::uint8_t flag) { parseMode_ = flag; }
+    std::uint8_t parseModeFlag() const { return parseMode_; }
+
+private:
+    VideoSink* first_ = nullptr;
+    VideoSink* second_ = nullptr;
+    std::unique_ptr<ChannelPlayer> player_;
+    std::uint8_t parseMode_ = 1;
+};
+
+} // namespace kivo::player

@@ -1,0 +1,188 @@
+// Writes sample recordings in the camera's format: one file, or a whole card.
+#include "devicesetup/setup_xml.h"
+#include "player/ffmpeg_ptr.h"
+#include "tools/samplegen/sample_writer.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace kivo::samplegen;
+
+constexpr const char* kUsage =
+    "usage: kivo-samplegen file PATH [options]   (PATH ends in .mp4 or .avi)\n"
+    "       kivo-samplegen card FOLDER [options] (a card with every name form and kind)\n"
+    "options:\n"
+    "  --front WxH         front camera size (640x360)\n"
+    "  --rear WxH|none     rear camera size (320x180), or no rear camera\n"
+    "  --seconds N         length (10)\n"
+    "  --fps N             pictures per second (30)\n"
+    "  --audio aac|pcm|none\n"
+    "  --g text|binary     form of the G-sensor readings (text)\n"
+    "  --south --west      fixes south of the equator / west of Greenwich\n"
+    "  --void S,S,...      seconds whose GPS fix is void\n"
+    "  --shock S,S,...     seconds with a hard knock\n"
+    "  --stop S,S,...      seconds standing still\n"
+    "  --parked            no movement at all\n";
+
+std::set<int> secondsList(const std::string& text) {
+    std::set<int> seconds;
+    std::stringstream in(text);
+    std::string item;
+    while (std::getline(in, item, ',')) {
+        seconds.insert(std::atoi(item.c_str()));
+    }
+    return seconds;
+}
+
+bool parseSize(const std::string& text, int& w, int& h) {
+    return std::sscanf(text.c_str(), "%dx%d", &w, &h) == 2 && w > 0 && h > 0 && w % 2 == 0 &&
+           h % 2 == 0;
+}
+
+// Applies one option; false on an unknown option or a bad value.
+bool applyOption(const std::vector<std::string>& args, std::size_t& i, RecordingOptions& o) {
+    const std::string& a = args[i];
+    const auto value = [&]() -> const std::string* {
+        return i + 1 < args.size() ? &args[++i] : nullptr;
+    };
+    if (a == "--south") {
+        o.drive.south = true;
+        return true;
+    }
+    if (a == "--west") {
+        o.drive.west = true;
+        return true;
+    }
+    if (a == "--parked") {
+        o.drive.speedScale = 0.0;
+        return true;
+    }
+    const std::string* v = value();
+    if (v == nullptr) {
+        return false;
+    }
+    if (a == "--front") {
+        return parseSize(*v, o.frontWidth, o.frontHeight);
+    }
+    if (a == "--rear") {
+        if (*v == "none") {
+            o.rearWidth = 0;
+            return true;
+        }
+        return parseSize(*v, o.rearWidth, o.rearHeight);
+    }
+    if (a == "--seconds" || a == "--fps") {
+        (a == "--seconds" ? o.seconds : o.framesPerSecond) = std::atoi(v->c_str());
+        return o.seconds > 0 && o.framesPerSecond > 0;
+    }
+    if (a == "--audio") {
+        o.audio = *v == "pcm" ? AudioKind::Pcm : *v == "none" ? AudioKind::None : AudioKind::Aac;
+        return *v == "pcm" || *v == "none" || *v == "aac";
+    }
+    if (a == "--g") {
+        o.drive.binaryG = *v == "binary";
+        return *v == "binary" || *v == "text";
+    }
+    std::set<int>* list = a == "--void"    ? &o.drive.voidSeconds
+                          : a == "--shock" ? &o.drive.shockSeconds
+                          : a == "--stop"  ? &o.drive.stopSeconds
+                                           : nullptr;
+    if (list == nullptr) {
+        return false;
+    }
+    *list = secondsList(*v);
+    return true;
+}
+
+int writeOne(const std::string& path, const RecordingOptions& o) {
+    const std::string error = writeRecording(path, o);
+    if (!error.empty()) {
+        std::cerr << "kivo-samplegen: " << path << ": " << error << "\n";
+        return 1;
+    }
+    std::cout << path << "\n";
+    return 0;
+}
+
+// A card as the camera leaves it: folders per kind, every name form, both containers.
+int writeCard(const std::string& folder, const RecordingOptions& base) {
+    namespace fs = std::filesystem;
+    struct Item {
+        const char* path;
+        void (*adjust)(RecordingOptions&);
+    };
+    const Item items[] = {
+        {"NORMAL/130405_120000_I1.mp4", [](RecordingOptions&) {}},
+        {"NORMAL/130405_120100_I1.mp4", [](RecordingOptions& o) { o.drive.startHourUtc = 13; }},
+        {"EVENT/H130405_120130_E.mp4", [](RecordingOptions& o) { o.drive.shockSeconds = {3}; }},
+        {"EVENT/20130405_120230_E1.avi",
+         [](RecordingOptions& o) {
+             o.audio = AudioKind::Pcm;
+             o.drive.binaryG = true;
+             o.drive.shockSeconds = {2};
+         }},
+        {"PARKING/20130405_230000_P1.mp4",
+         [](RecordingOptions& o) {
+             o.audio = AudioKind::Pcm;
+             o.drive.speedScale = 0.0;
+         }},
+        {"PARKING/130406_010000_M1.mp4",
+         [](RecordingOptions& o) {
+             o.rearWidth = 0;
+             o.audio = AudioKind::None;
+             o.drive.speedScale = 0.0;
+         }},
+        {"TRIP/130407_080000_I1.mp4",
+         [](RecordingOptions& o) {
+             o.drive.south = true;
+             o.drive.west = true;
+             o.drive.startLatitude = 33.8688;
+             o.drive.startLongitude = 70.6483;
+             o.drive.voidSeconds = {4, 5};
+         }},
+    };
+    for (const Item& item : items) {
+        RecordingOptions o = base;
+        item.adjust(o);
+        const fs::path path = fs::path(folder) / item.path;
+        fs::create_directories(path.parent_path());
+        if (writeOne(path.string(), o) != 0) {
+            return 1;
+        }
+    }
+    kivo::devicesetup::SetupRecord setup;
+    setup.setAvailability();
+    setup.applyDefaults(kivo::devicesetup::localNow());
+    if (!kivo::devicesetup::writeSetupFile((fs::path(folder) / "setup.xml").string(), setup)) {
+        std::cerr << "kivo-samplegen: cannot write setup.xml\n";
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    av_log_set_level(AV_LOG_ERROR);
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() < 2 || (args[0] != "file" && args[0] != "card")) {
+        std::cerr << kUsage;
+        return 2;
+    }
+    RecordingOptions options;
+    for (std::size_t i = 2; i < args.size(); ++i) {
+        if (!applyOption(args, i, options)) {
+            std::cerr << "kivo-samplegen: bad option " << args[i] << "\n" << kUsage;
+            return 2;
+        }
+    }
+    return args[0] == "file" ? writeOne(args[1], options) : writeCard(args[1], options);
+}

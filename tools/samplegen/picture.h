@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+extern "C" {
+#include <libavutil/frame.h>
+}
+
+namespace kivo::samplegen {
+
+// Paints a test picture into a YUV 4:2:0 frame: a drifting gradient, a bouncing block and a
+// large label with the frame's time, so sync, seeking and mirroring can be seen.
+void paintPicture(AVFrame& frame, std::int64_t frameIndex, int framesPerSecond,
+                  std::string_view camera, std::uint8_t tintU, std::uint8_t tintV);
+
+} // namespace kivo::samplegen
