@@ -46,7 +46,8 @@ std::string folderPath(const std::string& recordFolder, const std::string& subFo
     return subFolder.empty() ? recordFolder : recordFolder + subFolder + "/";
 }
 
-FolderScan::FolderScan(std::string recordFolder) : recordFolder_(std::move(recordFolder)) {
+FolderScan::FolderScan(std::string recordFolder, bool upkeep)
+    : recordFolder_(std::move(recordFolder)), upkeep_(upkeep) {
     db_.setBusyTimeout(annotations::kDefaultBusyTimeoutMs);
 }
 
@@ -58,8 +59,10 @@ std::vector<RecordingEntry> FolderScan::run(std::int32_t scanStamp) {
     std::vector<RecordingEntry> table;
     if (!pairs_.empty()) {
         table = buildTable();
-        stampFolders(table);
-        purgeFolders();
+        if (upkeep_) {
+            stampFolders(table);
+            purgeFolders();
+        }
     }
     pairs_.clear();
     return table;
@@ -88,7 +91,7 @@ void FolderScan::walk(const std::string& subFolder, int depth) {
             ++fileCount;
         }
     }
-    if (fileCount == 0 && folderCount == 0) {
+    if (upkeep_ && fileCount == 0 && folderCount == 0) {
         dropEmptyFolder(folder);
     }
 }

@@ -26,8 +26,9 @@ struct CRecListData {
 // keeps each folder's annotation database in step with the recordings on disk.
 class FolderScan {
 public:
-    // recordFolder ends in "/".
-    explicit FolderScan(std::string recordFolder);
+    // recordFolder ends in "/". Without upkeep the scan only reads: no database is touched and
+    // no empty folder removed (for tools that must leave a card as it is).
+    explicit FolderScan(std::string recordFolder, bool upkeep = true);
 
     // Runs the whole scan with the given stamp; returns the new recording table.
     std::vector<RecordingEntry> run(std::int32_t scanStamp);
@@ -42,6 +43,7 @@ private:
     void closeInfo();
 
     std::string recordFolder_;
+    bool upkeep_ = true;
     std::int32_t stamp_ = 0;
     std::vector<CRecListData> pairs_;
     std::set<std::string> unstampedFolders_; // their stamp failed: no purge this time

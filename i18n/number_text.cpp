@@ -64,4 +64,11 @@ double leadingDouble(std::string_view text) {
     return negative ? -value : value;
 }
 
+std::string fixedText(double value, int decimals) {
+    char buffer[128];
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    return result.ec == std::errc() ? std::string(buffer, result.ptr) : std::string("0");
+}
+
 } // namespace kivo::i18n

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace kivo::i18n {
@@ -11,5 +12,8 @@ int leadingInt(std::u16string_view text);
 
 // Reads the leading decimal number of a text the way C's atof does; no number gives 0.
 double leadingDouble(std::string_view text);
+
+// A number with a fixed count of decimals and a "." whatever the C locale says ("%.2f").
+std::string fixedText(double value, int decimals);
 
 } // namespace kivo::i18n

@@ -20,6 +20,14 @@ FormatPtr openInput(const std::string& path, std::string* error) {
     return format;
 }
 
+std::int64_t probeDurationMs(const std::string& path) {
+    const FormatPtr format = openInput(path);
+    if (!format) {
+        return -1;
+    }
+    return format->duration == AV_NOPTS_VALUE ? 0 : format->duration / 1000;
+}
+
 std::unique_ptr<ParseFilterControl> ParseFilterControl::open(const std::string& path) {
     FormatPtr format = openInput(path);
     if (!format) {

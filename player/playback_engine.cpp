@@ -373,7 +373,7 @@ void PlaybackEngine::videoLoop(VideoStream& vs) {
                 pts == AV_NOPTS_VALUE ? lastPts + vs.frameUs : toUs(pts, vs.timeBase);
             lastPts = ptsUs;
             const bool seeking = vs.seekSerial == serial;
-            if (seeking && ptsUs + vs.frameUs / 2 < seekTargetUs_) {
+            if (seeking && ptsUs + vs.frameUs <= seekTargetUs_) {
                 lastSkipped = share(frame.get());
             } else if (keep()) {
                 push(*frame, ptsUs);

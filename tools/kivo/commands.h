@@ -13,4 +13,7 @@ int annotationsCommand(const std::vector<std::string>& args, std::ostream& out, 
 int setupCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int clockCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
+int drivedataCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int exportCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
 } // namespace kivo::cli

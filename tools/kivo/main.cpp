@@ -1,3 +1,4 @@
+#include "player/ffmpeg_ptr.h"
 #include "tools/kivo/command_line.h"
 #include "tools/kivo/commands.h"
 
@@ -16,12 +17,15 @@ constexpr const char* kHelp = "usage: kivo COMMAND [ARGS]\n"
                               "  setup set FOLDER KEY=VALUE... [--summer-time]\n"
                               "        (saves as the setup window does: setup.xml, and time.cfg\n"
                               "         written or deleted by sysTimeEnable)\n"
-                              "  clock FOLDER --time \"HH : MM : SS\" | --off\n";
+                              "  clock FOLDER --time \"HH : MM : SS\" | --off\n"
+                              "  drivedata RECORDING [--json]\n"
+                              "  export RECORDING|FOLDER --format gpx|csv [--output FILE]\n";
 
 } // namespace
 
 int main(int argc, char** argv) {
     using namespace kivo::cli;
+    av_log_set_level(AV_LOG_ERROR);
     if (argc < 2) {
         std::cerr << kHelp;
         return kExitUsage;
@@ -39,6 +43,12 @@ int main(int argc, char** argv) {
     }
     if (command == "clock") {
         return clockCommand(args, std::cout, std::cerr);
+    }
+    if (command == "drivedata") {
+        return drivedataCommand(args, std::cout, std::cerr);
+    }
+    if (command == "export") {
+        return exportCommand(args, std::cout, std::cerr);
     }
     if (command == "--help" || command == "help") {
         std::cout << kHelp;

@@ -78,6 +78,10 @@ void drawText(AVFrame& f, int x, int y, int scale, std::string_view text) {
 
 } // namespace
 
+int frameCodeSquare(int width) {
+    return std::max(2, width / (2 * kFrameCodeBits));
+}
+
 void paintPicture(AVFrame& f, std::int64_t frameIndex, int fps, std::string_view camera,
                   std::uint8_t tintU, std::uint8_t tintV) {
     const auto shift = static_cast<int>(frameIndex * 4);
@@ -110,6 +114,11 @@ void paintPicture(AVFrame& f, std::int64_t frameIndex, int fps, std::string_view
                   static_cast<int>(ms % 1000), static_cast<int>(frameIndex % 10000));
     const int scale = std::max(1, f.width / 160);
     drawText(f, 2 * scale, 2 * scale, scale, label);
+    const int square = frameCodeSquare(f.width);
+    for (int bit = 0; bit < kFrameCodeBits; ++bit) {
+        const bool on = (frameIndex >> bit) & 1;
+        fillRect(f, bit * square, f.height - square, square, square, on ? 235 : 16);
+    }
 }
 
 } // namespace kivo::samplegen

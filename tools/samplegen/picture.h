@@ -14,4 +14,9 @@ namespace kivo::samplegen {
 void paintPicture(AVFrame& frame, std::int64_t frameIndex, int framesPerSecond,
                   std::string_view camera, std::uint8_t tintU, std::uint8_t tintV);
 
+// The frame number is also written as 16 black or white squares along the bottom edge, least
+// significant bit first, so a test can read which picture it was shown.
+inline constexpr int kFrameCodeBits = 16;
+int frameCodeSquare(int width); // side of one square in pixels
+
 } // namespace kivo::samplegen

@@ -187,6 +187,9 @@ private:
             if (front) {
                 attachRecords(*packet);
             }
+            if (packet->duration == 0 && e.codec->codec_type == AVMEDIA_TYPE_VIDEO) {
+                packet->duration = 1; // one picture: the file's length then counts the last one
+            }
             av_packet_rescale_ts(packet.get(), e.codec->time_base, e.stream->time_base);
             packet->stream_index = e.stream->index;
             check(av_interleaved_write_frame(out_.get(), packet.get()), "write a packet");

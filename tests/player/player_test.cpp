@@ -1,0 +1,338 @@
+#include "player/parse_filter.h"
+#include "player/player_host.h"
+#include "player/video_view.h"
+#include "tools/samplegen/picture.h"
+#include "tools/samplegen/sample_writer.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace kivo::player;
+using kivo::samplegen::AudioKind;
+using kivo::samplegen::RecordingOptions;
+
+namespace {
+
+constexpr int kFps = 10;
+constexpr int kSeconds = 3;
+constexpr int kFrontWidth = 160;
+constexpr int kFrontHeight = 120;
+constexpr int kWaitMs = 5000;
+
+// A window stand-in that keeps what it was shown.
+class FakeSink : public VideoSink {
+public:
+    void showFrame(const QImage& image) override {
+        last = image;
+        ++shown;
+    }
+    void clearFrame() override { last = QImage(); }
+    QSize frameSize() const override { return {kFrontWidth, kFrontHeight}; }
+    QImage last;
+    int shown = 0;
+};
+
+// Reads the frame number painted along the bottom edge of a full-size picture.
+int frameNumber(const QImage& image) {
+    const int square = kivo::samplegen::frameCodeSquare(image.width());
+    int number = 0;
+    for (int bit = 0; bit < kivo::samplegen::kFrameCodeBits; ++bit) {
+        const QRgb p = image.pixel(bit * square + square / 2, image.height() - square / 2 - 1);
+        if (qGray(p) > 128) {
+            number |= 1 << bit;
+        }
+    }
+    return number;
+}
+
+RecordingOptions small() {
+    RecordingOptions o;
+    o.frontWidth = kFrontWidth;
+    o.frontHeight = kFrontHeight;
+    o.rearWidth = 128;
+    o.rearHeight = 96;
+    o.framesPerSecond = kFps;
+    o.seconds = kSeconds;
+    o.videoBitRate = 200000;
+    return o;
+}
+
+} // namespace
+
+class PlayerTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir_;
+    QString path(const char* name) const { return dir_.filePath(name); }
+
+    void writeSample(const char* name, RecordingOptions o) {
+        const std::string error = kivo::samplegen::writeRecording(path(name).toStdString(), o);
+        QVERIFY2(error.empty(), error.c_str());
+    }
+
+    void cut(const char* from, const char* to, double share) {
+        QFile in(path(from));
+        QVERIFY(in.open(QIODevice::ReadOnly));
+        const QByteArray bytes = in.readAll();
+        QFile out(path(to));
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(bytes.left(static_cast<qsizetype>(static_cast<double>(bytes.size()) * share)));
+    }
+
+    static bool waitForFrame(ChannelPlayer& player) {
+        QSignalSpy spy(&player, &ChannelPlayer::framePresented);
+        return spy.wait(kWaitMs);
+    }
+
+private slots:
+    void initTestCase() {
+        qputenv("KIVO_NO_SOUND", "1");
+        av_log_set_level(AV_LOG_QUIET); // broken files are the point of some tests
+        QVERIFY(dir_.isValid());
+        writeSample("two.mp4", small());
+        RecordingOptions one = small();
+        one.rearWidth = 0;
+        one.audio = AudioKind::None;
+        writeSample("one.mp4", one);
+        RecordingOptions avi = small();
+        avi.audio = AudioKind::Pcm;
+        avi.drive.binaryG = true;
+        writeSample("two.avi", avi);
+        RecordingOptions pcm = small();
+        pcm.audio = AudioKind::Pcm;
+        writeSample("pcm.mp4", pcm);
+        cut("two.mp4", "truncated.mp4", 0.6);
+        cut("two.avi", "truncated.avi", 0.6);
+        QFile garbage(path("garbage.mp4"));
+        QVERIFY(garbage.open(QIODevice::WriteOnly));
+        garbage.write(QByteArray(4096, 'g'));
+        QFile empty(path("empty.mp4"));
+        QVERIFY(empty.open(QIODevice::WriteOnly));
+    }
+
+    void brokenFilesDoNotOpen_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("garbage") << "garbage.mp4";
+        QTest::newRow("empty") << "empty.mp4";
+        QTest::newRow("mp4 cut before its index") << "truncated.mp4";
+        QTest::newRow("missing") << "missing.mp4";
+    }
+    void brokenFilesDoNotOpen() {
+        QFETCH(QString, name);
+        FakeSink a, b;
+        PlayerHost host;
+        host.initialise(&a, &b);
+        QVERIFY(!host.open(path(name.toUtf8().constData()).toStdString()));
+        QVERIFY(!host.state().has_value());
+        QVERIFY(!host.open(""));
+    }
+
+    void aviCutShortPlaysWhatItHolds() {
+        FakeSink a, b;
+        PlayerHost host;
+        host.initialise(&a, &b);
+        QVERIFY(host.open(path("truncated.avi").toStdString()));
+        QCOMPARE(host.player()->play(), S_OK);
+        QTRY_VERIFY_WITH_TIMEOUT(a.shown > 5, kWaitMs);
+    }
+
+    void statesAndWrongStateAnswers() {
+        FakeSink a, b;
+        PlayerHost host;
+        host.initialise(&a, &b);
+        QCOMPARE(host.state().value(), Empty);
+        QCOMPARE(host.player()->play(), VFW_E_WRONG_STATE);
+        QCOMPARE(host.player()->stop(), VFW_E_WRONG_STATE);
+        QVERIFY(host.open(path("two.mp4").toStdString()));
+        ChannelPlayer& p = *host.player();
+        QCOMPARE(p.state(), Stopped);
+        QCOMPARE(p.stop(), VFW_E_WRONG_STATE);
+        QCOMPARE(p.play(), S_OK);
+        QCOMPARE(p.state(), Running);
+        QCOMPARE(p.play(), VFW_E_WRONG_STATE);
+        p.pause();
+        QCOMPARE(p.state(), Paused);
+        QCOMPARE(p.stop(), S_OK);
+        QCOMPARE(p.state(), Stopped);
+        QCOMPARE(p.play(), S_OK);
+        QCOMPARE(host.videoStreamCount(), 2);
+        QCOMPARE(host.durationMs(), 3000);
+        QCOMPARE(p.duration(), 30'000'000);
+        host.close();
+        QVERIFY(!host.state().has_value());
+        QCOMPARE(host.durationMs(), 0);
+    }
+
+    void rateIsClamped_data() {
+        QTest::addColumn<float>("asked");
+        QTest::addColumn<float>("played");
+        QTest::newRow("4x") << 4.0f << 2.0f;
+        QTest::newRow("quarter") << 0.25f << 0.5f;
+        QTest::newRow("normal") << 1.0f << 1.0f;
+        QTest::newRow("one and a half") << 1.5f << 1.5f;
+    }
+    void rateIsClamped() {
+        QFETCH(float, asked);
+        QFETCH(float, played);
+        FakeSink a, b;
+        PlayerHost host;
+        host.initialise(&a, &b);
+        QVERIFY(host.open(path("two.mp4").toStdString()));
+        host.player()->setRate(asked);
+        QCOMPARE(host.player()->play(), S_OK);
+        QCOMPARE(host.player()->rate(), played);
+        // Changing the rate while running keeps it running.
+        host.setRateAndResume(asked);
+        QCOMPARE(host.state().value(), Running);
+    }
+
+    void playAfterTheEndStartsAgain() {
+        FakeSink a, b;
+        PlayerHost host;
+        host.initialise(&a, &b);
+        QVERIFY(host.open(path("one.mp4").toStdString()));
+        ChannelPlayer& p = *host.player();
+        p.seek(p.duration());
+        QCOMPARE(p.position(), p.duration());
+        QCOMPARE(p.play(), S_OK);
+        QVERIFY(p.position() < 10'000'000);
+    }
+
+    void exactSeek_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("targetMs");
+        for (const char* name : {"two.mp4", "two.avi"}) {
+            for (int ms : {0, 1550, 1600, 2000, 2950}) {
+                QTest::addRow("%s at %d ms", name, ms) << QString(name) << ms;
+            }
+        }
+    }
+    void exactSeek() {
+        QFETCH(QString, name);
+        QFETCH(int, targetMs);
+        FakeSink a, b;
+        PlayerHost host;
+        host.initialise(&a, &b);
+        QVERIFY(host.open(path(name.toUtf8().constData()).toStdString()));
+        QVERIFY(waitForFrame(*host.player()));
+        QSignalSpy spy(host.player(), &ChannelPlayer::framePresented);
+        host.seekMs(targetMs);
+        QTRY_VERIFY_WITH_TIMEOUT(spy.count() >= 2, kWaitMs); // both cameras
+        QImage front, rear;
+        QVERIFY(host.captureFrame(0, front));
+        QVERIFY(host.captureFrame(1, rear));
+        QCOMPARE(front.size(), QSize(kFrontWidth, kFrontHeight));
+        QCOMPARE(rear.size(), QSize(128, 96));
+        QCOMPARE(frameNumber(front), targetMs * kFps / 1000);
+        QCOMPARE(frameNumber(rear), targetMs * kFps / 1000);
+    }
+
+    void twoHostsOnOneFileAreIndependent() {
+        FakeSink a1, b1, a2, b2;
+        PlayerHost main, full;
+        main.initialise(&a1, &b1);
+        full.initialise(&a2, &b2);
+        QVERIFY(main.open(path("two.mp4").toStdString()));
+        QVERIFY(full.open(path("two.mp4").toStdString()));
+        QCOMPARE(main.player()->play(), S_OK);
+        QCOMPARE(full.player()->play(), S_OK);
+        QCOMPARE(main.player()->stop(), S_OK);
+        const int before = a2.shown;
+        QTRY_VERIFY_WITH_TIMEOUT(a2.shown > before + 3, kWaitMs);
+        QCOMPARE(full.state().value(), Running);
+        QCOMPARE(main.state().value(), Stopped);
+    }
+
+    void captureNeedsTheStream() {
+        FakeSink a, b;
+        PlayerHost host;
+        QImage image(4, 4, QImage::Format_RGB32);
+        QVERIFY(host.captureFrame(0, image)); // no player: true, nothing captured
+        QVERIFY(image.isNull());
+        host.initialise(&a, &b);
+        QVERIFY(host.open(path("one.mp4").toStdString()));
+        QVERIFY(waitForFrame(*host.player()));
+        QVERIFY(!host.captureFrame(1, image));
+        QVERIFY(host.captureFrame(0, image));
+        QCOMPARE(image.size(), QSize(kFrontWidth, kFrontHeight));
+        QCOMPARE(host.videoStreamCount(), 1);
+        QVERIFY(host.player()->decoderOfChannel(2) == nullptr);
+        QVERIFY(b.last.isNull());
+    }
+
+    void mirrorAndBrightnessChangeThePicture() {
+        FakeSink a, b;
+        PlayerHost host;
+        host.initialise(&a, &b);
+        QVERIFY(host.open(path("two.mp4").toStdString()));
+        QVERIFY(waitForFrame(*host.player()));
+        QImage plain, mirrored, bright;
+        QVERIFY(host.captureFrame(0, plain));
+        DecoderParams* front = host.player()->decoderOfChannel(1);
+        QVERIFY(front != nullptr);
+        QCOMPARE(front->PutDecoderParam(kParamMirrorOn, 1), S_OK);
+        QCOMPARE(front->PutDecoderParam(kParamMirror, 1), S_OK);
+        QVERIFY(host.captureFrame(0, mirrored));
+        QCOMPARE(mirrored.pixel(0, 60), plain.pixel(kFrontWidth - 1, 60));
+        QCOMPARE(a.last.pixel(0, 60), plain.pixel(kFrontWidth - 1, 60)); // shown at once
+        front->PutDecoderParam(kParamMirror, 0);
+        host.setBrightness(1, 150);
+        QVERIFY(host.captureFrame(0, bright));
+        QVERIFY(qGray(bright.pixel(80, 60)) > qGray(plain.pixel(80, 60)));
+    }
+
+    void driveDataRecordsInOrder_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<char>("gLead");
+        QTest::newRow("mp4, text readings") << "two.mp4" << 'x';
+        QTest::newRow("avi, byte readings") << "two.avi" << 'M';
+        QTest::newRow("mp4 with pcm sound") << "pcm.mp4" << 'x';
+    }
+    void driveDataRecordsInOrder() {
+        QFETCH(QString, name);
+        QFETCH(char, gLead);
+        auto control = ParseFilterControl::open(path(name.toUtf8().constData()).toStdString());
+        QVERIFY(control);
+        QCOMPARE(control->SetParseMode(0), S_OK);
+        std::uint8_t buffer[kSampleBufferBytes];
+        std::int32_t length = kSampleBufferBytes;
+        std::uint32_t time = 0, last = 0;
+        int gps = 0, g = 0;
+        HRESULT hr = S_OK;
+        while ((hr = control->ReadNextSample(buffer, &length, &time)) == S_OK) {
+            QVERIFY(time >= last);
+            last = time;
+            if (std::strncmp(reinterpret_cast<char*>(buffer), "$GPRMC", 6) == 0) {
+                ++gps;
+                QCOMPARE(buffer[length], std::uint8_t(0));
+            } else {
+                QCOMPARE(static_cast<char>(buffer[0]), gLead);
+                ++g;
+            }
+            length = kSampleBufferBytes;
+        }
+        QCOMPARE(hr, kNoMoreSamples);
+        QCOMPARE(gps, kSeconds);
+        QCOMPARE(g, kSeconds * 5);
+        QVERIFY(last < kSeconds * 1000);
+    }
+
+    void videoViewIsBlackUntilAPictureComes() {
+        CTesVideoView view("Video window 1");
+        view.resize(64, 36);
+        QCOMPARE(view.grab().toImage().pixel(10, 10), qRgb(0, 0, 0));
+        QImage red(8, 8, QImage::Format_RGB32);
+        red.fill(qRgb(255, 0, 0));
+        view.showFrame(red);
+        QCOMPARE(view.grab().toImage().pixel(60, 30), qRgb(255, 0, 0)); // stretched over it all
+        QCOMPARE(view.frameSize(), QSize(64, 36));
+        view.clearFrame();
+        QCOMPARE(view.grab().toImage().pixel(10, 10), qRgb(0, 0, 0));
+    }
+};
+
+QTEST_MAIN(PlayerTest)
+#include "player_test.moc"
