@@ -158,13 +158,15 @@ int main(int argc, char** argv) {
                                   "png");
     QCommandLineOption paused("paused", "do not start playing");
     QCommandLineOption stats("stats", "print pictures shown and dropped and CPU time at exit");
-    parser.addOptions({rate, seek, quitAfter, screenshot, paused, stats});
+    QCommandLineOption size("window", "window size", "WxH", "900x330");
+    parser.addOptions({rate, seek, quitAfter, screenshot, paused, stats, size});
     parser.process(app);
     if (parser.positionalArguments().size() != 1) {
         parser.showHelp(2);
     }
     PlayerWindow window;
-    window.resize(900, 330);
+    const QStringList wh = parser.value(size).split('x');
+    window.resize(wh.value(0).toInt(), wh.value(1).toInt());
     window.show();
     if (!window.open(parser.positionalArguments().front())) {
         std::fprintf(stderr, "kivoplayer: cannot play %s\n",

@@ -30,7 +30,9 @@ constexpr const char* kUsage =
     "  --void S,S,...      seconds whose GPS fix is void\n"
     "  --shock S,S,...     seconds with a hard knock\n"
     "  --stop S,S,...      seconds standing still\n"
-    "  --parked            no movement at all\n";
+    "  --parked            no movement at all\n"
+    "  --noise             grain in the pictures (real-camera bit rates)\n"
+    "  --bitrate N         video bits per second\n";
 
 std::set<int> secondsList(const std::string& text) {
     std::set<int> seconds;
@@ -61,6 +63,10 @@ bool applyOption(const std::vector<std::string>& args, std::size_t& i, Recording
         o.drive.west = true;
         return true;
     }
+    if (a == "--noise") {
+        o.noise = true;
+        return true;
+    }
     if (a == "--parked") {
         o.drive.speedScale = 0.0;
         return true;
@@ -78,6 +84,10 @@ bool applyOption(const std::vector<std::string>& args, std::size_t& i, Recording
             return true;
         }
         return parseSize(*v, o.rearWidth, o.rearHeight);
+    }
+    if (a == "--bitrate") {
+        o.videoBitRate = std::atoi(v->c_str());
+        return o.videoBitRate > 0;
     }
     if (a == "--seconds" || a == "--fps") {
         (a == "--seconds" ? o.seconds : o.framesPerSecond) = std::atoi(v->c_str());

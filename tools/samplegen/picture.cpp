@@ -83,14 +83,20 @@ int frameCodeSquare(int width) {
 }
 
 void paintPicture(AVFrame& f, std::int64_t frameIndex, int fps, std::string_view camera,
-                  std::uint8_t tintU, std::uint8_t tintV) {
+                  std::uint8_t tintU, std::uint8_t tintV, bool noise) {
     const auto shift = static_cast<int>(frameIndex * 4);
+    auto seed = static_cast<std::uint32_t>(frameIndex) * 2654435761u;
     for (int y = 0; y < f.height; ++y) {
         std::uint8_t* row = f.data[0] + static_cast<std::ptrdiff_t>(y) * f.linesize[0];
         for (int x = 0; x < f.width; ++x) {
+            int grain = 0;
+            if (noise) {
+                seed = seed * 1664525u + 1013904223u;
+                grain = static_cast<int>(seed >> 28); // 0..15 levels
+            }
             row[x] =
                 static_cast<std::uint8_t>(40 + ((x + shift) * 160 / std::max(1, f.width)) % 160 +
-                                          y * 20 / std::max(1, f.height));
+                                          y * 20 / std::max(1, f.height) + grain);
         }
     }
     for (int y = 0; y < f.height / 2; ++y) {

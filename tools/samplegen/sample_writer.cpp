@@ -142,7 +142,7 @@ private:
     void encodePicture(Encoded& e, AVFrame& f, std::int64_t index, const char* camera,
                        std::uint8_t u, std::uint8_t v, bool front) {
         check(av_frame_make_writable(&f), "picture buffer");
-        paintPicture(f, index, o_.framesPerSecond, camera, u, v);
+        paintPicture(f, index, o_.framesPerSecond, camera, u, v, o_.noise);
         f.pts = index;
         check(avcodec_send_frame(e.codec.get(), &f), "encode a picture");
         receive(e, front);

@@ -19,6 +19,7 @@ struct RecordingOptions {
     AudioKind audio = AudioKind::Aac;
     int sampleRate = 22050;
     int videoBitRate = 0;             // bits per second; 0 picks one from the size
+    bool noise = false;               // grain in the pictures, for realistic bit rates
     std::string clockLabel = "00:00"; // wall time shown in the corner, e.g. "12:34:56"
     DriveOptions drive;
 };
