@@ -1,18 +1,14 @@
 #include "devicesetup/setup_record.h"
 
+#include "tests/devicesetup/setup_fixture.h"
+
 #include <gtest/gtest.h>
 
 namespace kivo::devicesetup {
 namespace {
 
-constexpr LocalDateTime kNow{2012, 3, 7, 14, 5, 9};
-
-SetupRecord defaulted() {
-    SetupRecord record;
-    record.setAvailability();
-    record.applyDefaults(kNow);
-    return record;
-}
+using test::defaulted;
+using test::kNow;
 
 TEST(SetupRecord, DefaultsLeaveTheIdentityTexts) {
     SetupRecord record;

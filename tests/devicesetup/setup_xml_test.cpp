@@ -2,19 +2,15 @@
 #include "i18n/code_page.h"
 #include "tests/support/temp_folder.h"
 
+#include "tests/devicesetup/setup_fixture.h"
+
 #include <gtest/gtest.h>
 
 namespace kivo::devicesetup {
 namespace {
 
-constexpr LocalDateTime kNow{2012, 3, 7, 14, 5, 9};
-
-SetupRecord defaulted() {
-    SetupRecord record;
-    record.setAvailability();
-    record.applyDefaults(kNow);
-    return record;
-}
+using test::defaulted;
+using test::kNow;
 
 std::string fileWith(std::string_view items) {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<setup>\r\n" + std::string(items) +
