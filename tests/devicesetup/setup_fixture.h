@@ -2,7 +2,7 @@
 
 #include "devicesetup/setup_record.h"
 
-namespace kivo::devicesetup::test {
+namespace kivo::devicesetup::fixture {
 
 // The moment every setup test saves at.
 inline constexpr LocalDateTime kNow{2012, 3, 7, 14, 5, 9};
@@ -15,4 +15,4 @@ inline SetupRecord defaulted() {
     return record;
 }
 
-} // namespace kivo::devicesetup::test
+} // namespace kivo::devicesetup::fixture

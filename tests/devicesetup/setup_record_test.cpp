@@ -7,8 +7,8 @@
 namespace kivo::devicesetup {
 namespace {
 
-using test::defaulted;
-using test::kNow;
+using fixture::defaulted;
+using fixture::kNow;
 
 TEST(SetupRecord, DefaultsLeaveTheIdentityTexts) {
     SetupRecord record;

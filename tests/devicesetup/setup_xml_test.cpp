@@ -9,8 +9,8 @@
 namespace kivo::devicesetup {
 namespace {
 
-using test::defaulted;
-using test::kNow;
+using fixture::defaulted;
+using fixture::kNow;
 
 std::string fileWith(std::string_view items) {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<setup>\r\n" + std::string(items) +
