@@ -1,6 +1,8 @@
 #include "tests/support/temp_folder.h"
 #include "tools/kivo/commands.h"
+#include "tools/samplegen/sample_writer.h"
 
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -164,6 +166,63 @@ TEST(KivoClock, WritesAndDeletesTheClockFile) {
     EXPECT_FALSE(card.exists("time.cfg"));
     EXPECT_EQ(run(clockCommand, {card.path()}).status, 2);
     EXPECT_EQ(run(clockCommand, {card.path(), "--off", "--time", "1"}).status, 2);
+}
+
+} // namespace
+} // namespace kivo::cli
+
+namespace kivo::cli {
+namespace {
+
+std::string sampleRecording(const test::TempFolder& card, const char* name) {
+    samplegen::RecordingOptions o;
+    o.frontWidth = 64;
+    o.frontHeight = 48;
+    o.rearWidth = 0;
+    o.audio = samplegen::AudioKind::None;
+    o.framesPerSecond = 5;
+    o.seconds = 3;
+    o.drive.south = true;
+    o.drive.voidSeconds = {2};
+    const std::string path = card.path() + name;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    EXPECT_EQ(samplegen::writeRecording(path, o), "");
+    return path;
+}
+
+TEST(KivoDriveData, OneEntryPerSecondOfTheRecording) {
+    test::TempFolder card;
+    const std::string path = sampleRecording(card, "130405_120000_I1.mp4");
+    const CommandRun r = run(drivedataCommand, {path, "--json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.rfind("{\"durationSeconds\": 3, \"totalDistance\": ", 0), 0u) << r.out;
+    EXPECT_NE(r.out.find("{\"s\": 3, "), std::string::npos);
+    EXPECT_EQ(r.out.find("{\"s\": 4, "), std::string::npos);
+    EXPECT_NE(r.out.find("\"lat\": -37.56"), std::string::npos); // south of the equator
+    EXPECT_NE(r.out.find("{\"s\": 2, \"lat\": 0.0000000, \"lng\": 0.0000000"), std::string::npos);
+    EXPECT_EQ(run(drivedataCommand, {card.touch("130405_130000_I1.mp4")}).status, 2);
+}
+
+TEST(KivoExport, TracksOfARecordingAndOfAFolder) {
+    test::TempFolder card;
+    sampleRecording(card, "130405_120000_I1.mp4");
+    const std::string second = sampleRecording(card, "sub/20130405_110000_E1.avi");
+    CommandRun r = run(exportCommand, {second, "--format", "csv"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.rfind("recording,second,time,latitude,longitude,speed_kmh,g_x,g_y,g_z\n"
+                          "20130405_110000_E1,0,2013-04-05T11:00:00,-37.",
+                          0),
+              0u)
+        << r.out;
+    r = run(exportCommand, {card.path(), "--format", "gpx", "--output", card.path() + "t.gpx"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string gpx = card.read("t.gpx");
+    const std::size_t earlier = gpx.find("<name>20130405_110000_E1</name>");
+    EXPECT_NE(earlier, std::string::npos);
+    EXPECT_LT(earlier, gpx.find("<name>130405_120000_I1</name>")); // list order
+    EXPECT_NE(gpx.find("<time>2013-04-05T12:00:01</time>"), std::string::npos);
+    EXPECT_EQ(gpx.find("T12:00:02<"), std::string::npos); // the void fix is left out
+    EXPECT_EQ(run(exportCommand, {card.path(), "--format", "kml"}).status, 2);
 }
 
 } // namespace
