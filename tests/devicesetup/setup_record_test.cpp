@@ -1,5 +1,4 @@
 #include "devicesetup/setup_record.h"
-
 #include "tests/devicesetup/setup_fixture.h"
 
 #include <gtest/gtest.h>

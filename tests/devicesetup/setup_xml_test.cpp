@@ -1,8 +1,7 @@
 #include "devicesetup/setup_xml.h"
 #include "i18n/code_page.h"
-#include "tests/support/temp_folder.h"
-
 #include "tests/devicesetup/setup_fixture.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,269 @@
+#include "skin/message_box.h"
+
+#include "i18n/text_table.h"
+#include "resources/skin_palette.h"
+#include "resources/skin_resources.h"
+#include "skin/skin_button.h"
+#include "skin/skin_static.h"
+
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QUrl>
+
+namespace kivo::skin {
+namespace {
+
+using resources::palette::kGreyText;
+using resources::palette::kMessage;
+using resources::palette::kWindow;
+
+constexpr int kLayoutCentreX = 512; // the main window's layout is 1024 x 600
+constexpr int kLayoutCentreY = 300;
+constexpr int kButtonY = 118;
+constexpr int kButtonWidth = 60;
+constexpr int kButtonHeight = 22;
+
+QString rowText(i18n::Text row, int languageIndex) {
+    return QString::fromUtf8(i18n::text(row, languageIndex).data(),
+                             static_cast<qsizetype>(i18n::text(row, languageIndex).size()));
+}
+
+int iconBitmapOf(int kind) {
+    switch (kind) {
+    case CMsgBoxDlg::Question:
+        return 2230;
+    case CMsgBoxDlg::Warning:
+        return 2229;
+    default:
+        return 2227;
+    }
+}
+
+CSkinStatic* line(QWidget* parent, const QString& text, const QColor& colour, const QFont& font,
+                  int format, const QRect& place) {
+    auto* s = new CSkinStatic(-1, parent);
+    s->setText(text);
+    s->setTextColor(colour);
+    s->setBackgroundColor(kWindow);
+    s->setFontObject(font);
+    s->setTextFormat(format);
+    s->setGeometry(place);
+    // A press on a text line drags the box like its background does.
+    s->setAttribute(Qt::WA_TransparentForMouseEvents);
+    s->setVisible(!text.isEmpty());
+    return s;
+}
+
+} // namespace
+
+BoxFonts defaultBoxFonts() {
+    QFont bold(resources::skinFontFamily());
+    bold.setPixelSize(15);
+    bold.setBold(true);
+    QFont normal(resources::skinFontFamily());
+    normal.setPixelSize(15);
+    return {bold, normal};
+}
+
+QPoint boxPlace(const QWidget* owner, int width, int height) {
+    const QPoint origin = owner != nullptr ? owner->window()->mapToGlobal(QPoint(0, 0)) : QPoint();
+    return {origin.x() + kLayoutCentreX - width / 2, origin.y() + kLayoutCentreY - height / 2};
+}
+
+CMsgBoxDlg::CMsgBoxDlg(QWidget* owner, Kind kind, const QString& message, int languageIndex,
+                       const BoxFonts& fonts)
+    // No parent: a disabled owner would disable its children, and the box must stay usable.
+    : QDialog(nullptr, Qt::Dialog | Qt::FramelessWindowHint), owner_(owner), kind_(kind),
+      message_(message), languageIndex_(languageIndex), fonts_(fonts) {
+    setWindowTitle("KivoViewer MSG BOX");
+    setWindowModality(Qt::ApplicationModal);
+}
+
+void CMsgBoxDlg::setButtonTexts(const QString& first, const QString& second) {
+    firstText_ = first;
+    secondText_ = second;
+}
+
+CxSkinButton* CMsgBoxDlg::makeButton(int id, int x, const QString& caption) {
+    auto* b = new CxSkinButton(id, CxSkinButton::Push, this);
+    b->setObjectName(QString::number(id));
+    b->setSkin(2231, 2232, 2233, 2231);
+    b->setGeometry(x, kButtonY, kButtonWidth, kButtonHeight);
+    b->setText(caption);
+    b->setFont(fonts_.normal);
+    b->setTextColor(kGreyText);
+    b->setActiveTextColor(resources::palette::kActiveCaption);
+    return b;
+}
+
+void CMsgBoxDlg::build() {
+    if (built_) {
+        return;
+    }
+    built_ = true;
+    const int height = hasButtons() ? kHeight : kHeightWithoutButtons;
+    auto* icon = new CxSkinButton(kIconId, CxSkinButton::Push, this);
+    icon->setObjectName(QString::number(kIconId));
+    const int iconBitmap = iconBitmapOf(iconKind_ < 0 ? kind_ : iconKind_);
+    icon->setSkin(iconBitmap, 0, 0, iconBitmap);
+    icon->setGeometry(12, 38, 56, 46);
+    icon->setEnabled(false);
+    const int messageFormat = centred_ ? Qt::AlignCenter : (Qt::AlignVCenter | Qt::AlignLeft);
+    auto* first = line(this, message_, kMessage, fonts_.bold, messageFormat | Qt::TextWordWrap,
+                       QRect(76, detail_.isEmpty() ? 55 : 50, 268, 40));
+    first->setObjectName("message");
+    auto* second = line(this, detail_, kGreyText, fonts_.normal, Qt::AlignCenter | Qt::TextWordWrap,
+                        QRect(76, 71, 268, 40));
+    second->setObjectName("detail");
+    if (hasButtons()) {
+        if (kind_ == Information || kind_ == Warning) {
+            auto* ok = makeButton(kOkButtonId, 152, rowText(i18n::Text::Ok, languageIndex_));
+            connect(ok, &QAbstractButton::clicked, this, [this] { done(2); });
+        }
+        if (!firstText_.isEmpty() || kind_ == Question) {
+            auto* yes = makeButton(kFirstButtonId, 92,
+                                   firstText_.isEmpty() ? rowText(i18n::Text::Yes, languageIndex_)
+                                                        : firstText_);
+            connect(yes, &QAbstractButton::clicked, this, [this] { done(1); });
+        }
+        if (!secondText_.isEmpty() || kind_ == Question) {
+            auto* no = makeButton(kSecondButtonId, 212,
+                                  secondText_.isEmpty() ? rowText(i18n::Text::No, languageIndex_)
+                                                        : secondText_);
+            connect(no, &QAbstractButton::clicked, this, [this] { done(2); });
+        }
+    }
+    if (place_) {
+        setGeometry(*place_);
+    } else {
+        setFixedSize(kWidth, height);
+        move(boxPlace(owner_, kWidth, height));
+    }
+}
+
+int CMsgBoxDlg::exec() {
+    build();
+    if (owner_) {
+        owner_->setEnabled(false);
+    }
+    return QDialog::exec();
+}
+
+void CMsgBoxDlg::done(int result) {
+    if (enableOwner_ && owner_) {
+        owner_->setEnabled(true);
+    }
+    QDialog::done(result);
+}
+
+void CMsgBoxDlg::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    done(2);
+}
+
+void CMsgBoxDlg::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, resources::bitmap(hasButtons() ? 2008 : 2276));
+    const QImage logo =
+        resources::paintResource(resources::ResourceKind::Png, 213, devicePixelRatioF());
+    painter.drawImage(QPoint(5, hasButtons() ? 8 : 5), logo);
+}
+
+void CMsgBoxDlg::keyPressEvent(QKeyEvent* event) {
+    if (!hasButtons()) {
+        return; // a box without buttons waits for the program
+    }
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        done(2);
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (kind_ == Warning) {
+            done(1);
+        }
+        return;
+    default:
+        QDialog::keyPressEvent(event);
+    }
+}
+
+void CMsgBoxDlg::mousePressEvent(QMouseEvent* event) {
+    dragOffset_ = event->globalPosition().toPoint() - frameGeometry().topLeft();
+}
+
+void CMsgBoxDlg::mouseMoveEvent(QMouseEvent* event) {
+    if (event->buttons() & Qt::LeftButton) {
+        move(event->globalPosition().toPoint() - dragOffset_);
+    }
+}
+
+int CMsgBoxDlg::notice(QWidget* owner, Kind kind, const QString& message, int languageIndex,
+                       const QString& detail) {
+    CMsgBoxDlg box(owner, kind, message, languageIndex);
+    box.setDetail(detail);
+    return box.exec();
+}
+
+int CMsgBoxDlg::twoButtons(QWidget* owner, const QString& message, const QString& first,
+                           const QString& second, int languageIndex) {
+    CMsgBoxDlg box(owner, Question, message, languageIndex);
+    box.setIconKind(Information);
+    box.setButtonTexts(first, second);
+    return box.exec();
+}
+
+// ---- about box ----
+
+CAboutDlg::CAboutDlg(QWidget* owner, const QString& product, const QString& version,
+                     const QString& homePage, const BoxFonts& fonts)
+    : QDialog(nullptr, Qt::Dialog | Qt::FramelessWindowHint) {
+    setWindowModality(Qt::ApplicationModal);
+    setFixedSize(364, 148);
+    move(boxPlace(owner, 364, 148));
+    line(this, product, kMessage, fonts.bold, Qt::AlignCenter, QRect(76, 50, 268, 40))
+        ->setObjectName("product");
+    line(this, version, kMessage, fonts.bold, Qt::AlignCenter, QRect(76, 71, 268, 20))
+        ->setObjectName("version");
+    auto* close = new CxSkinButton(kCloseButtonId, CxSkinButton::Push, this);
+    close->setObjectName(QString::number(kCloseButtonId));
+    close->setSkin(2036, 2037, 2038, 2036);
+    close->setGeometry(364 - 24 - 6, 6, 24, 16);
+    connect(close, &QAbstractButton::clicked, this, &QDialog::reject);
+    if (!homePage.isEmpty()) {
+        auto* address = new CxSkinButton(kAddressButtonId, CxSkinButton::Push, this);
+        address->setObjectName(QString::number(kAddressButtonId));
+        address->setSkin(2275, 2275, 2275, 2275);
+        address->setGeometry(88, 88, 250, 20);
+        address->setText(homePage);
+        address->setFont(fonts.normal);
+        address->setTextColor(resources::palette::kLink);
+        address->setActiveTextColor(resources::palette::kLink);
+        address->setCursor(Qt::PointingHandCursor);
+        connect(address, &QAbstractButton::clicked, this, [this, homePage] {
+            emit addressOpened(homePage);
+            QDesktopServices::openUrl(QUrl::fromUserInput(homePage));
+        });
+    }
+}
+
+void CAboutDlg::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, resources::bitmap(2274));
+    painter.drawImage(QPoint(5, 5), resources::paintResource(resources::ResourceKind::Png, 213,
+                                                             devicePixelRatioF()));
+}
+
+void CAboutDlg::mousePressEvent(QMouseEvent* event) {
+    dragOffset_ = event->globalPosition().toPoint() - frameGeometry().topLeft();
+}
+
+void CAboutDlg::mouseMoveEvent(QMouseEvent* event) {
+    if (event->buttons() & Qt::LeftButton) {
+        move(event->globalPosition().toPoint() - dragOffset_);
+    }
+}
+
+} // namespace kivo::skin
