@@ -198,10 +198,8 @@ void SkinPainter::paintBitmap() {
 }
 
 void SkinPainter::windowBackground(bool withButtonBar) {
-    QLinearGradient g(r_.topLeft(), r_.bottomLeft());
-    g.setColorAt(0, QColor(34, 34, 34));
-    g.setColorAt(1, palette::kWindow);
-    p_.fillRect(r_, g);
+    // Flat, so the text lines' own window-coloured backgrounds sit on it unseen.
+    p_.fillRect(r_, palette::kWindow);
     p_.setPen(QPen(palette::kEdge, 1));
     p_.setBrush(Qt::NoBrush);
     p_.drawRect(r_.adjusted(0.5, 0.5, -0.5, -0.5));

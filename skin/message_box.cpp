@@ -223,9 +223,11 @@ CAboutDlg::CAboutDlg(QWidget* owner, const QString& product, const QString& vers
     setWindowModality(Qt::ApplicationModal);
     setFixedSize(364, 148);
     move(boxPlace(owner, 364, 148));
-    line(this, product, kMessage, fonts.bold, Qt::AlignCenter, QRect(76, 50, 268, 40))
+    // Centred across and drawn from the top: the two areas overlap, the lines do not.
+    const int format = Qt::AlignHCenter | Qt::AlignTop;
+    line(this, product, kMessage, fonts.bold, format, QRect(76, 50, 268, 40))
         ->setObjectName("product");
-    line(this, version, kMessage, fonts.bold, Qt::AlignCenter, QRect(76, 71, 268, 20))
+    line(this, version, kMessage, fonts.bold, format, QRect(76, 71, 268, 20))
         ->setObjectName("version");
     auto* close = new CxSkinButton(kCloseButtonId, CxSkinButton::Push, this);
     close->setObjectName(QString::number(kCloseButtonId));
