@@ -1,10 +1,11 @@
 #include "app/ini_file.h"
 
+#include "i18n/file_bytes.h"
+
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <unistd.h>
 #include <vector>
 
@@ -32,16 +33,6 @@ bool sameName(std::string_view a, std::string_view b) {
         return std::tolower(static_cast<unsigned char>(x)) ==
                std::tolower(static_cast<unsigned char>(y));
     });
-}
-
-std::optional<std::string> readWholeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return std::nullopt;
-    }
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    return buffer.str();
 }
 
 std::vector<Line> splitLines(const std::string& content) {
@@ -136,7 +127,7 @@ bool replaceFile(const std::string& path, const std::string& content) {
 } // namespace
 
 std::optional<std::string> CIniFile::read(std::string_view section, std::string_view key) const {
-    const auto content = readWholeFile(path_);
+    const auto content = i18n::readFileBytes(path_);
     if (!content) {
         return std::nullopt;
     }
@@ -155,7 +146,7 @@ std::optional<std::string> CIniFile::read(std::string_view section, std::string_
 }
 
 bool CIniFile::write(std::string_view section, std::string_view key, std::string_view value) const {
-    std::vector<Line> lines = splitLines(readWholeFile(path_).value_or(""));
+    std::vector<Line> lines = splitLines(i18n::readFileBytes(path_).value_or(""));
     const std::string newLine = std::string(key) + "=" + std::string(value);
     // New lines follow the file's own line ends; a new file gets the classic CR LF.
     const std::string eol = !lines.empty() && lines.front().end == "\n" ? "\n" : "\r\n";

@@ -13,17 +13,6 @@
 namespace kivo::devicesetup {
 namespace {
 
-std::string_view trim(std::string_view s) {
-    const auto isSpace = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
-    while (!s.empty() && isSpace(s.front())) {
-        s.remove_prefix(1);
-    }
-    while (!s.empty() && isSpace(s.back())) {
-        s.remove_suffix(1);
-    }
-    return s;
-}
-
 std::string signedHours(int offsetHours) {
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "[GMT %+03d:00] ", offsetHours);
@@ -41,7 +30,7 @@ TimeOfDay parseTimeBox(std::string_view text) {
             colon = text.size();
         }
         if (colon > start) {
-            pieces.push_back(i18n::leadingInt(trim(text.substr(start, colon - start))));
+            pieces.push_back(i18n::leadingInt(text.substr(start, colon - start)));
         }
         start = colon + 1;
     }

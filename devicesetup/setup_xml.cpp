@@ -1,6 +1,7 @@
 #include "devicesetup/setup_xml.h"
 
 #include "i18n/code_page.h"
+#include "i18n/file_bytes.h"
 #include "i18n/number_text.h"
 
 #include <cerrno>
@@ -9,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <rapidxml/rapidxml.hpp>
-#include <sstream>
 #include <vector>
 
 namespace kivo::devicesetup {
@@ -160,19 +160,6 @@ std::string textOf(std::string_view bytes) {
     return i18n::decodeCodePage(lf, "ISO-8859-1").value_or(lf);
 }
 
-std::optional<std::string> readBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return std::nullopt;
-    }
-    std::ostringstream content;
-    content << in.rdbuf();
-    if (in.bad()) {
-        return std::nullopt;
-    }
-    return content.str();
-}
-
 // ---- writing ----
 
 std::string integerText(const std::string& held) {
@@ -308,7 +295,7 @@ SetupReadResult readSetupFile(const std::string& path, SetupRecord& record) {
     namespace fs = std::filesystem;
     std::error_code ec;
     fs::permissions(path, fs::perms::owner_write, fs::perm_options::add, ec);
-    const auto bytes = readBytes(path);
+    const auto bytes = i18n::readFileBytes(path);
     if (!bytes) {
         return {SetupReadResult::Unreadable,
                 std::string("cannot read ") + path + ": " + std::strerror(errno)};
