@@ -57,11 +57,8 @@ void PlayerHost::setRateAndResume(float rate) {
     player_->setRate(rate);
     if (before == Running) {
         player_->play();
-    } else if (before != Empty) {
-        // The pause above must not turn a stopped player into a paused one.
-        if (before == Stopped) {
-            (void)player_->stop();
-        }
+    } else if (before == Stopped) {
+        (void)player_->stop(); // the pause must not turn a stopped player into a paused one
     }
 }
 
