@@ -11,6 +11,8 @@ namespace {
 
 // How often the window looks for due pictures: well under a frame at 60 per second.
 constexpr int kPresentIntervalMs = 4;
+// Paused, only a seek's picture can arrive: a slower look saves the machine's time.
+constexpr int kPausedPresentIntervalMs = 20;
 // Sound this late is dropped, sound this early waits: keeps the sound on the picture's clock.
 constexpr std::int64_t kSoundLateUs = 100'000;
 constexpr std::int64_t kSoundEarlyUs = 300'000;
@@ -102,7 +104,7 @@ bool ChannelPlayer::openFile(const std::string& path) {
     applyOutputSizes();
     durationCache_ = 0;
     state_ = Stopped;
-    presenter_.start();
+    presenter_.start(kPausedPresentIntervalMs);
     (void)duration(); // cached once per player
     return true;
 }
@@ -119,6 +121,7 @@ HRESULT ChannelPlayer::play() {
     }
     engine_->setRate(rate_);
     engine_->play();
+    presenter_.setInterval(kPresentIntervalMs);
     if (sound_) {
         sound_->resume();
     }
@@ -131,6 +134,7 @@ void ChannelPlayer::pause() {
         return;
     }
     engine_->pause();
+    presenter_.setInterval(kPausedPresentIntervalMs);
     if (sound_) {
         sound_->suspend();
     }
