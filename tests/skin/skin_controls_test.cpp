@@ -394,16 +394,19 @@ private slots:
     }
 
     void toolTipShownAgainMovesAndRestarts() {
+        // A long display time leaves wide margins for a busy machine.
+        constexpr int kDisplayMs = 2000;
         CColorToolTip tip(QSize(46, 20));
+        tip.setDisplayTime(kDisplayMs);
         tip.showAt("00:10", 100, 100);
         QCOMPARE(tip.pos(), QPoint(100 - 23, 100 - 20 - 2));
         QVERIFY(tip.isVisible());
-        QTest::qWait(300);
+        QTest::qWait(kDisplayMs * 6 / 10);
         tip.showAt("00:11", 200, 100);
         QCOMPARE(tip.pos(), QPoint(200 - 23, 78));
-        QTest::qWait(300); // 600 ms after the first show, 300 after the second
+        QTest::qWait(kDisplayMs * 6 / 10); // past the first period, within the second
         QVERIFY(tip.isVisible());
-        QTRY_VERIFY_WITH_TIMEOUT(!tip.isVisible(), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(!tip.isVisible(), 3 * kDisplayMs);
     }
 
     void staticsAndEdits() {
