@@ -131,9 +131,10 @@ CppSQLite3DB& AnnotationStore::connection() {
     return *db_;
 }
 
-bool AnnotationStore::run(const std::string& sql) {
+bool AnnotationStore::run(const std::string& sql,
+                          std::initializer_list<std::u16string_view> parameters) {
     try {
-        connection().query(sql);
+        connection().query(sql, parameters);
         return true;
     } catch (const CppSQLite3Exception& error) {
         lastError_ = error.errorMessageUtf8();
@@ -142,34 +143,28 @@ bool AnnotationStore::run(const std::string& sql) {
 }
 
 bool AnnotationStore::addBookmark(int second) {
-    if (!flagInRange(second)) {
-        lastError_ = "second " + std::to_string(second) + " lies outside the recording";
-        return false;
-    }
-    if (!run(addBookmarkSql(recId_, second))) {
-        return false;
-    }
-    bookmarkFlags_[static_cast<std::size_t>(second)] = 1;
-    return true;
+    return setBookmark(second, true);
 }
 
 bool AnnotationStore::removeBookmark(int second) {
+    return setBookmark(second, false);
+}
+
+// The flag of a second changes only once its row was written.
+bool AnnotationStore::setBookmark(int second, bool on) {
     if (!flagInRange(second)) {
         lastError_ = "second " + std::to_string(second) + " lies outside the recording";
         return false;
     }
-    if (!run(removeBookmarkSql(recId_, second))) {
+    if (!run(on ? addBookmarkSql(recId_, second) : removeBookmarkSql(recId_, second))) {
         return false;
     }
-    bookmarkFlags_[static_cast<std::size_t>(second)] = 0;
+    bookmarkFlags_[static_cast<std::size_t>(second)] = on ? 1 : 0;
     return true;
 }
 
 bool AnnotationStore::storeMemo(std::string_view memo) {
-    try {
-        connection().query(storeMemoSql(recId_), {i18n::utf8ToUtf16(memo)});
-    } catch (const CppSQLite3Exception& error) {
-        lastError_ = error.errorMessageUtf8();
+    if (!run(storeMemoSql(recId_), {i18n::utf8ToUtf16(memo)})) {
         return false;
     }
     memo_ = memo;

@@ -52,7 +52,8 @@ private:
     void layOutSeconds(int durationSeconds);
     void readBookmarks();
     bool flagInRange(int second) const;
-    bool run(const std::string& sql);
+    bool setBookmark(int second, bool on);
+    bool run(const std::string& sql, std::initializer_list<std::u16string_view> parameters = {});
 
     CppSQLite3DB& connection();
 
