@@ -1,6 +1,10 @@
 #include "tools/kivo/command_line.h"
 
+#include "app/settings.h"
+
 #include <charconv>
+#include <filesystem>
+#include <ostream>
 
 namespace kivo::cli {
 
@@ -55,6 +59,16 @@ std::optional<std::vector<std::string>> Arguments::positional(std::string& error
         }
     }
     return args_;
+}
+
+std::optional<std::string> existingFolder(const std::string& folder, std::ostream& err,
+                                          const char* command) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(folder, ec)) {
+        err << "kivo " << command << ": no such folder: " << folder << "\n";
+        return std::nullopt;
+    }
+    return app::withTrailingSeparator(folder);
 }
 
 std::optional<int> parseInt(std::string_view text) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,6 +33,11 @@ private:
     std::vector<std::string> args_;
     std::string missingValue_;
 };
+
+// A folder argument that must exist, as the viewer keeps folders: with a trailing "/". Says why
+// on err (as "kivo COMMAND: ...") when it does not exist.
+std::optional<std::string> existingFolder(const std::string& folder, std::ostream& err,
+                                          const char* command);
 
 // An integer option value; nothing when the text is not a whole number.
 std::optional<int> parseInt(std::string_view text);

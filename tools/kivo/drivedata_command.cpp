@@ -1,3 +1,4 @@
+#include "app/settings.h"
 #include "catalogue/folder_scan.h"
 #include "catalogue/recording_name.h"
 #include "drivedata/drive_data.h"
@@ -166,9 +167,7 @@ int exportCommand(const std::vector<std::string>& rawArgs, std::ostream& out, st
     std::error_code ec;
     std::string source = rest->front();
     if (fs::is_directory(source, ec)) {
-        if (source.back() != '/') {
-            source += '/';
-        }
+        source = app::withTrailingSeparator(source);
         // Read only: exporting must leave the card as it is.
         for (const auto& entry : catalogue::FolderScan(source, false).run(0)) {
             paths.push_back(catalogue::recordingPath(source, entry));

@@ -6,7 +6,6 @@
 #include "tools/kivo/commands.h"
 #include "tools/kivo/json_writer.h"
 
-#include <filesystem>
 #include <ostream>
 
 namespace kivo::cli {
@@ -57,16 +56,11 @@ int scanCommand(const std::vector<std::string>& rawArgs, std::ostream& out, std:
         err << "kivo scan: --lang takes a language index from 0 to 5\n";
         return kExitUsage;
     }
-    std::string folder = rest->front();
-    std::error_code ec;
-    if (!std::filesystem::is_directory(folder, ec)) {
-        err << "kivo scan: no such folder: " << folder << "\n";
+    const auto folder = existingFolder(rest->front(), err, "scan");
+    if (!folder) {
         return kExitUsage;
     }
-    if (folder.back() != '/') {
-        folder += '/';
-    }
-    catalogue::FolderScan scan(folder);
+    catalogue::FolderScan scan(*folder);
     const auto table = scan.run(catalogue::scanStampNow());
     if (json) {
         printJson(table, *language, out);

@@ -4,7 +4,6 @@
 #include "tools/kivo/commands.h"
 #include "tools/kivo/json_writer.h"
 
-#include <filesystem>
 #include <ostream>
 
 namespace kivo::cli {
@@ -33,16 +32,6 @@ public:
 private:
     std::ostream& err_;
 };
-
-std::optional<std::string> existingFolder(const std::string& folder, std::ostream& err,
-                                          const char* command) {
-    std::error_code ec;
-    if (!std::filesystem::is_directory(folder, ec)) {
-        err << "kivo " << command << ": no such folder: " << folder << "\n";
-        return std::nullopt;
-    }
-    return folder.back() == '/' ? folder : folder + "/";
-}
 
 void printRecord(const devicesetup::SetupRecord& record, bool json, std::ostream& out) {
     const char* separator = "";
