@@ -58,6 +58,28 @@ CSkinStatic* line(QWidget* parent, const QString& text, const QColor& colour, co
 
 } // namespace
 
+// No parent: a disabled owner would disable its children, and a box must stay usable.
+CSkinBox::CSkinBox() : QDialog(nullptr, Qt::Dialog | Qt::FramelessWindowHint) {
+    setWindowModality(Qt::ApplicationModal);
+}
+
+void CSkinBox::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, resources::bitmap(backgroundBitmap()));
+    painter.drawImage(logoPlace(), resources::paintResource(resources::ResourceKind::Png, 213,
+                                                            devicePixelRatioF()));
+}
+
+void CSkinBox::mousePressEvent(QMouseEvent* event) {
+    dragOffset_ = event->globalPosition().toPoint() - frameGeometry().topLeft();
+}
+
+void CSkinBox::mouseMoveEvent(QMouseEvent* event) {
+    if (event->buttons() & Qt::LeftButton) {
+        move(event->globalPosition().toPoint() - dragOffset_);
+    }
+}
+
 BoxFonts defaultBoxFonts() {
     QFont bold(resources::skinFontFamily());
     bold.setPixelSize(15);
@@ -74,11 +96,8 @@ QPoint boxPlace(const QWidget* owner, int width, int height) {
 
 CMsgBoxDlg::CMsgBoxDlg(QWidget* owner, Kind kind, const QString& message, int languageIndex,
                        const BoxFonts& fonts)
-    // No parent: a disabled owner would disable its children, and the box must stay usable.
-    : QDialog(nullptr, Qt::Dialog | Qt::FramelessWindowHint), owner_(owner), kind_(kind),
-      message_(message), languageIndex_(languageIndex), fonts_(fonts) {
+    : owner_(owner), kind_(kind), message_(message), languageIndex_(languageIndex), fonts_(fonts) {
     setWindowTitle("KivoViewer MSG BOX");
-    setWindowModality(Qt::ApplicationModal);
 }
 
 void CMsgBoxDlg::setButtonTexts(const QString& first, const QString& second) {
@@ -163,12 +182,12 @@ void CMsgBoxDlg::closeEvent(QCloseEvent* event) {
     done(2);
 }
 
-void CMsgBoxDlg::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.drawPixmap(0, 0, resources::bitmap(hasButtons() ? 2008 : 2276));
-    const QImage logo =
-        resources::paintResource(resources::ResourceKind::Png, 213, devicePixelRatioF());
-    painter.drawImage(QPoint(5, hasButtons() ? 8 : 5), logo);
+int CMsgBoxDlg::backgroundBitmap() const {
+    return hasButtons() ? 2008 : 2276;
+}
+
+QPoint CMsgBoxDlg::logoPlace() const {
+    return {5, hasButtons() ? 8 : 5};
 }
 
 void CMsgBoxDlg::keyPressEvent(QKeyEvent* event) {
@@ -190,16 +209,6 @@ void CMsgBoxDlg::keyPressEvent(QKeyEvent* event) {
     }
 }
 
-void CMsgBoxDlg::mousePressEvent(QMouseEvent* event) {
-    dragOffset_ = event->globalPosition().toPoint() - frameGeometry().topLeft();
-}
-
-void CMsgBoxDlg::mouseMoveEvent(QMouseEvent* event) {
-    if (event->buttons() & Qt::LeftButton) {
-        move(event->globalPosition().toPoint() - dragOffset_);
-    }
-}
-
 int CMsgBoxDlg::notice(QWidget* owner, Kind kind, const QString& message, int languageIndex,
                        const QString& detail) {
     CMsgBoxDlg box(owner, kind, message, languageIndex);
@@ -218,9 +227,7 @@ int CMsgBoxDlg::twoButtons(QWidget* owner, const QString& message, const QString
 // ---- about box ----
 
 CAboutDlg::CAboutDlg(QWidget* owner, const QString& product, const QString& version,
-                     const QString& homePage, const BoxFonts& fonts)
-    : QDialog(nullptr, Qt::Dialog | Qt::FramelessWindowHint) {
-    setWindowModality(Qt::ApplicationModal);
+                     const QString& homePage, const BoxFonts& fonts) {
     setFixedSize(364, 148);
     move(boxPlace(owner, 364, 148));
     // Centred across and drawn from the top: the two areas overlap, the lines do not.
@@ -251,21 +258,12 @@ CAboutDlg::CAboutDlg(QWidget* owner, const QString& product, const QString& vers
     }
 }
 
-void CAboutDlg::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.drawPixmap(0, 0, resources::bitmap(2274));
-    painter.drawImage(QPoint(5, 5), resources::paintResource(resources::ResourceKind::Png, 213,
-                                                             devicePixelRatioF()));
+int CAboutDlg::backgroundBitmap() const {
+    return 2274;
 }
 
-void CAboutDlg::mousePressEvent(QMouseEvent* event) {
-    dragOffset_ = event->globalPosition().toPoint() - frameGeometry().topLeft();
-}
-
-void CAboutDlg::mouseMoveEvent(QMouseEvent* event) {
-    if (event->buttons() & Qt::LeftButton) {
-        move(event->globalPosition().toPoint() - dragOffset_);
-    }
+QPoint CAboutDlg::logoPlace() const {
+    return {5, 5};
 }
 
 } // namespace kivo::skin

@@ -19,9 +19,27 @@ struct BoxFonts {
 };
 BoxFonts defaultBoxFonts();
 
+// What the message box and the about box share: a frameless modal window with no parent,
+// painted from a skin background with the logo over it, dragged by any point of its body.
+class CSkinBox : public QDialog {
+    Q_OBJECT
+public:
+    CSkinBox();
+
+protected:
+    virtual int backgroundBitmap() const = 0;
+    virtual QPoint logoPlace() const = 0;
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+
+private:
+    QPoint dragOffset_;
+};
+
 // The skinned message box: icon, up to two lines, up to two buttons; the only way the viewer
 // asks or tells. exec() answers 1 for the first button (Yes, or a given text), 2 otherwise.
-class CMsgBoxDlg : public QDialog {
+class CMsgBoxDlg : public CSkinBox {
     Q_OBJECT
 public:
     enum Kind { Question = 4, Warning = 48, Information = 64 };
@@ -57,10 +75,9 @@ public:
     int exec() override;
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
+    int backgroundBitmap() const override;
+    QPoint logoPlace() const override;
     void keyPressEvent(QKeyEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
     void done(int result) override;
     void closeEvent(QCloseEvent* event) override;
 
@@ -82,11 +99,10 @@ private:
     bool enableOwner_ = true;
     std::optional<QRect> place_;
     bool built_ = false;
-    QPoint dragOffset_;
 };
 
 // The about box: product name, version, and the home page as a link.
-class CAboutDlg : public QDialog {
+class CAboutDlg : public CSkinBox {
     Q_OBJECT
 public:
     static constexpr int kAddressButtonId = 1043;
@@ -99,12 +115,8 @@ signals:
     void addressOpened(const QString& address);
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-
-private:
-    QPoint dragOffset_;
+    int backgroundBitmap() const override;
+    QPoint logoPlace() const override;
 };
 
 // Centres a box of the given size on the 1024 x 600 layout of its owner.
