@@ -5,6 +5,7 @@
 #include "resources/skin_resources.h"
 #include "skin/skin_button.h"
 #include "skin/skin_static.h"
+#include "skin/table_text.h"
 
 #include <QCloseEvent>
 #include <QDesktopServices>
@@ -24,11 +25,6 @@ constexpr int kLayoutCentreY = 300;
 constexpr int kButtonY = 118;
 constexpr int kButtonWidth = 60;
 constexpr int kButtonHeight = 22;
-
-QString rowText(i18n::Text row, int languageIndex) {
-    return QString::fromUtf8(i18n::text(row, languageIndex).data(),
-                             static_cast<qsizetype>(i18n::text(row, languageIndex).size()));
-}
 
 int iconBitmapOf(int kind) {
     switch (kind) {
@@ -138,18 +134,18 @@ void CMsgBoxDlg::build() {
     second->setObjectName("detail");
     if (hasButtons()) {
         if (kind_ == Information || kind_ == Warning) {
-            auto* ok = makeButton(kOkButtonId, 152, rowText(i18n::Text::Ok, languageIndex_));
+            auto* ok = makeButton(kOkButtonId, 152, tableText(i18n::Text::Ok, languageIndex_));
             connect(ok, &QAbstractButton::clicked, this, [this] { done(2); });
         }
         if (!firstText_.isEmpty() || kind_ == Question) {
             auto* yes = makeButton(kFirstButtonId, 92,
-                                   firstText_.isEmpty() ? rowText(i18n::Text::Yes, languageIndex_)
+                                   firstText_.isEmpty() ? tableText(i18n::Text::Yes, languageIndex_)
                                                         : firstText_);
             connect(yes, &QAbstractButton::clicked, this, [this] { done(1); });
         }
         if (!secondText_.isEmpty() || kind_ == Question) {
             auto* no = makeButton(kSecondButtonId, 212,
-                                  secondText_.isEmpty() ? rowText(i18n::Text::No, languageIndex_)
+                                  secondText_.isEmpty() ? tableText(i18n::Text::No, languageIndex_)
                                                         : secondText_);
             connect(no, &QAbstractButton::clicked, this, [this] { done(2); });
         }

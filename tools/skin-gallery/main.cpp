@@ -11,6 +11,7 @@
 #include "skin/skin_scrollbar.h"
 #include "skin/skin_slider.h"
 #include "skin/skin_static.h"
+#include "skin/table_text.h"
 
 #include <QApplication>
 #include <QDir>
@@ -29,11 +30,6 @@ struct Shot {
     QString name;
     QImage image;
 };
-
-QString row(i18n::Text text, int language) {
-    const auto t = i18n::text(text, language);
-    return QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size()));
-}
 
 QImage grabOn(QWidget& w) {
     // Every control is shot on the skin's window colour, as it sits in the viewer.
@@ -62,7 +58,7 @@ void buttons(std::vector<Shot>& shots) {
                            QString(state) == "checked" ? CxSkinButton::Check : CxSkinButton::Push);
             b.setSkin(2231, 2232, 2233, 2231);
             b.resize(60, 22);
-            b.setText(row(c.caption, c.language));
+            b.setText(tableText(c.caption, c.language));
             b.setTextColor(resources::palette::kGreyText);
             b.setActiveTextColor(resources::palette::kActiveCaption);
             b.setGreyWhenDisabled(true);
@@ -190,14 +186,14 @@ void boxes(std::vector<Shot>& shots) {
         {"wait-en", CMsgBoxDlg::Information, 1, i18n::Text::PreparingPrint, false},
     };
     for (const Case& c : cases) {
-        CMsgBoxDlg box(nullptr, c.kind, row(c.message, c.language), c.language);
+        CMsgBoxDlg box(nullptr, c.kind, tableText(c.message, c.language), c.language);
         box.setNoButtons(!c.buttons);
         box.build();
         shots.push_back({QString("msgbox-%1").arg(c.name), grabOn(box)});
     }
-    CMsgBoxDlg capture(nullptr, CMsgBoxDlg::Question, row(i18n::Text::CaptureComplete, 0), 0);
+    CMsgBoxDlg capture(nullptr, CMsgBoxDlg::Question, tableText(i18n::Text::CaptureComplete, 0), 0);
     capture.setIconKind(CMsgBoxDlg::Information);
-    capture.setButtonTexts(row(i18n::Text::Open, 0), row(i18n::Text::Close, 0));
+    capture.setButtonTexts(tableText(i18n::Text::Open, 0), tableText(i18n::Text::Close, 0));
     capture.build();
     shots.push_back({"msgbox-two-buttons-ko", grabOn(capture)});
     CAboutDlg about(nullptr, "VANTA QX Viewer", "1.2.1", "https://www.kivoviewer.example/");
@@ -226,7 +222,7 @@ void texts(std::vector<Shot>& shots) {
     label->setTextColor(resources::palette::kHighlight);
     auto* title = new CSkinStatic(-1, &panel);
     title->setGeometry(6, 84, 188, 20);
-    title->setText(row(i18n::Text::TotalMileage, 4) + " 12.34 km");
+    title->setText(tableText(i18n::Text::TotalMileage, 4) + " 12.34 km");
     title->setBackgroundColor(resources::palette::kPanel);
     title->setTextColor(resources::palette::kGreyText);
     panel.show();
