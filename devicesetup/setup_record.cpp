@@ -111,10 +111,6 @@ std::optional<Setting> settingOfKey(std::string_view key) {
     return std::nullopt;
 }
 
-bool isWindowOnly(Setting setting) {
-    return setting >= Setting::sysTimeEnable;
-}
-
 LocalDateTime localNow() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};

@@ -60,8 +60,6 @@ inline constexpr int kSettingCount = static_cast<int>(Setting::Count);
 // The key of a setting as the files and the command line name it.
 std::string_view keyOf(Setting setting);
 std::optional<Setting> settingOfKey(std::string_view key);
-// Whether a value is only shown in the window and never written to setup.xml.
-bool isWindowOnly(Setting setting);
 
 // A local date and time, as the clock and the Time page use them.
 struct LocalDateTime {

@@ -172,14 +172,6 @@ void PlaybackEngine::stop() {
     }
 }
 
-QSize PlaybackEngine::sourceSize(int channel) const {
-    if (channel < 0 || channel >= videoCount_) {
-        return {};
-    }
-    const auto* ctx = video_[static_cast<std::size_t>(channel)]->codec.get();
-    return {ctx->width, ctx->height};
-}
-
 std::int64_t PlaybackEngine::toUs(std::int64_t pts, AVRational timeBase) const {
     return av_rescale_q(pts, timeBase, AV_TIME_BASE_Q) - startUs_;
 }
@@ -508,10 +500,6 @@ std::optional<AudioChunk> PlaybackEngine::takeSound() {
         }
     }
     return std::nullopt;
-}
-
-int PlaybackEngine::soundSerial() const {
-    return audio_ ? audio_->packets.serial() : 0;
 }
 
 } // namespace kivo::player

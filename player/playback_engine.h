@@ -45,7 +45,6 @@ public:
     int videoStreamCount() const { return videoCount_; }
     bool hasSound() const { return audio_ != nullptr; }
     std::int64_t durationUs() const { return durationUs_; }
-    QSize sourceSize(int channel) const;
 
     void play();
     void pause();
@@ -70,8 +69,6 @@ public:
 
     // Sound for the output; nothing when none is decoded yet.
     std::optional<AudioChunk> takeSound();
-    int soundSerial() const;
-    bool seekPending() const { return seekRequested_.load(); }
 
     struct Stats {
         std::int64_t shown = 0;

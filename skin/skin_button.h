@@ -23,7 +23,6 @@ public:
     void setSkin(int normal, int pressed, int hover, int disabled, int mask = 0);
     void setPictures(const QPixmap& normal, const QPixmap& pressed, const QPixmap& hover,
                      const QPixmap& disabled);
-    bool hasMask() const { return !region_.isEmpty(); }
 
     // Check state of check boxes and radio buttons; a push button stays unchecked.
     void setCheck(bool checked);
