@@ -453,35 +453,31 @@ std::array<std::optional<QImage>, kMaxVideoStreams> PlaybackEngine::present() {
         if (next) {
             ++shown_;
             shown[ch] = next->image;
-            shown_frames_[ch] = std::move(next);
+            shownFrames_[ch] = std::move(next);
         }
     }
     return shown;
 }
 
-std::optional<QImage> PlaybackEngine::capture(int channel) const {
-    if (channel < 0 || channel >= videoCount_ ||
-        !shown_frames_[static_cast<std::size_t>(channel)]) {
+std::optional<QImage> PlaybackEngine::renderShown(int channel, bool fullSize) const {
+    if (channel < 0 || channel >= videoCount_ || !shownFrames_[static_cast<std::size_t>(channel)]) {
         return std::nullopt;
     }
-    const AVFrame& f = *shown_frames_[static_cast<std::size_t>(channel)]->source;
+    const AVFrame& f = *shownFrames_[static_cast<std::size_t>(channel)]->source;
+    const Output& out = outputs_[static_cast<std::size_t>(channel)];
     SwsContext* sws = nullptr;
-    QImage image = render(f, channel, QSize(f.width, f.height), sws);
+    QImage image =
+        render(f, channel, fullSize ? QSize(f.width, f.height) : QSize(out.width, out.height), sws);
     sws_freeContext(sws);
     return image;
 }
 
+std::optional<QImage> PlaybackEngine::capture(int channel) const {
+    return renderShown(channel, true);
+}
+
 std::optional<QImage> PlaybackEngine::redraw(int channel) const {
-    if (channel < 0 || channel >= videoCount_ ||
-        !shown_frames_[static_cast<std::size_t>(channel)]) {
-        return std::nullopt;
-    }
-    const Output& out = outputs_[static_cast<std::size_t>(channel)];
-    SwsContext* sws = nullptr;
-    QImage image = render(*shown_frames_[static_cast<std::size_t>(channel)]->source, channel,
-                          QSize(out.width, out.height), sws);
-    sws_freeContext(sws);
-    return image;
+    return renderShown(channel, false);
 }
 
 std::optional<AudioChunk> PlaybackEngine::takeSound() {

@@ -96,6 +96,8 @@ private:
     void audioLoop();
     std::int64_t toUs(std::int64_t pts, AVRational timeBase) const;
     QImage render(const AVFrame& frame, int channel, QSize size, SwsContext*& sws) const;
+    // The picture now shown, made again at full size or at the window's size.
+    std::optional<QImage> renderShown(int channel, bool fullSize) const;
 
     FormatPtr format_;
     int videoCount_ = 0;
@@ -115,7 +117,7 @@ private:
 
     // Window-side state.
     std::array<bool, kMaxVideoStreams> firstFramePending_{true, true};
-    std::array<std::optional<VideoFrame>, kMaxVideoStreams> shown_frames_;
+    std::array<std::optional<VideoFrame>, kMaxVideoStreams> shownFrames_;
     std::atomic<std::int64_t> shown_{0};
     std::atomic<std::int64_t> dropped_{0};
 };
