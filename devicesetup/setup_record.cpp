@@ -3,7 +3,6 @@
 #include "i18n/number_text.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -87,13 +86,6 @@ int tenthsOf(const std::string& volts) {
     constexpr double kMaxTenths = 1e6;
     const double tenths = std::trunc(i18n::leadingDouble(volts) * kTenthsPerVolt);
     return static_cast<int>(std::isnan(tenths) ? 0.0 : std::clamp(tenths, -kMaxTenths, kMaxTenths));
-}
-
-std::string oneDecimal(double value) {
-    char buffer[32];
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 1);
-    return std::string(buffer, result.ptr);
 }
 
 } // namespace
@@ -181,7 +173,7 @@ VoltageSliders SetupRecord::changeBatterySystem(BatterySystem system) {
         } else if (volts24 && tenths < range.below24) {
             tenths += kSystemShiftTenths;
         }
-        set(range.setting, oneDecimal(tenths / static_cast<double>(kTenthsPerVolt)));
+        set(range.setting, i18n::fixedText(tenths / static_cast<double>(kTenthsPerVolt), 1));
         sliders[i] = tenths - (volts24 ? range.sliderBase24 : range.sliderBase12);
     }
     return {sliders[0], sliders[1], sliders[2]};

@@ -5,7 +5,6 @@
 #include "i18n/number_text.h"
 
 #include <cerrno>
-#include <charconv>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -167,10 +166,7 @@ std::string integerText(const std::string& held) {
 }
 
 std::string decimalText(const std::string& held) {
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, i18n::leadingDouble(held),
-                                      std::chars_format::fixed, 1);
-    return std::string(buffer, result.ptr);
+    return i18n::fixedText(i18n::leadingDouble(held), 1);
 }
 
 std::string switchValue(const SetupRecord& record, Setting setting) {

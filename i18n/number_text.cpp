@@ -65,7 +65,8 @@ double leadingDouble(std::string_view text) {
 }
 
 std::string fixedText(double value, int decimals) {
-    char buffer[128];
+    // Room for the largest double written out in full (309 digits) with its decimals.
+    char buffer[512];
     const auto result =
         std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
     return result.ec == std::errc() ? std::string(buffer, result.ptr) : std::string("0");

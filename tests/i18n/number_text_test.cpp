@@ -29,6 +29,15 @@ TEST(NumberText, LeadingDoubleStopsAtTheFirstForeignCharacter) {
     EXPECT_EQ(leadingDouble("12.5 km"), 12.5);
 }
 
+TEST(NumberText, FixedTextUsesAPointAndWritesEveryDouble) {
+    EXPECT_EQ(fixedText(0.9876, 2), "0.99");
+    EXPECT_EQ(fixedText(12, 1), "12.0");
+    const std::string huge = fixedText(1e300, 1); // a voltage field holding nonsense
+    EXPECT_EQ(huge.size(), 303u);
+    EXPECT_EQ(huge.substr(0, 2), "10");
+    EXPECT_EQ(huge.substr(huge.size() - 2), ".0");
+}
+
 TEST(TextCodec, RoundTripsAndCountsUtf16Units) {
     const std::string text = "이벤트 \u3000 Камера 😀";
     const std::u16string wide = utf8ToUtf16(text);
