@@ -3,14 +3,18 @@
 #include "i18n/file_bytes.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <cerrno>
+#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
 namespace kivo::app {
 namespace {
+namespace fs = std::filesystem;
 
 struct Line {
     std::string text; // without its line end
@@ -95,33 +99,66 @@ std::string joinLines(const std::vector<Line>& lines) {
     return out;
 }
 
-bool replaceFile(const std::string& path, const std::string& content) {
-    namespace fs = std::filesystem;
+// The file a write lands on: a link's target, so a linked settings file stays linked.
+fs::path writeTarget(const std::string& path) {
     std::error_code ec;
-    const fs::path target(path);
+    const fs::path target = fs::weakly_canonical(fs::path(path), ec);
+    return ec ? fs::path(path) : target;
+}
+
+bool writeAll(int fd, const std::string& content) {
+    std::size_t done = 0;
+    while (done < content.size()) {
+        const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return ::fsync(fd) == 0;
+}
+
+// Replaces the file in one step (a new file renamed over it), so a failed write leaves the old
+// one whole. A file the user cannot write is left alone, and a replaced file keeps its mode.
+bool replaceFile(const std::string& path, const std::string& content) {
+    const fs::path target = writeTarget(path);
+    std::error_code ec;
     if (target.has_parent_path()) {
         fs::create_directories(target.parent_path(), ec);
     }
-    const std::string temp = path + ".tmp" + std::to_string(::getpid());
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            return false;
+    struct stat old {};
+    const bool existed = ::stat(target.c_str(), &old) == 0;
+    if (existed) {
+        const int probe = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+        if (probe < 0) {
+            return false; // read-only: the system says this file is not to be written
         }
-        out << content;
-        out.flush();
-        if (!out) {
-            out.close();
-            fs::remove(temp, ec);
-            return false;
-        }
+        ::close(probe);
     }
-    fs::rename(temp, target, ec);
-    if (ec) {
-        fs::remove(temp, ec);
+    static std::atomic<unsigned> serial{0};
+    const std::string temp = target.string() + ".tmp" + std::to_string(::getpid()) + "." +
+                             std::to_string(serial++);
+    // O_EXCL: a name planted in the folder (a link, say) is never written through.
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
         return false;
     }
-    return true;
+    bool ok = writeAll(fd, content);
+    if (ok && existed) {
+        ok = ::fchmod(fd, old.st_mode & 07777) == 0;
+    }
+    ok = ::close(fd) == 0 && ok;
+    if (ok) {
+        fs::rename(temp, target, ec);
+        ok = !ec;
+    }
+    if (!ok) {
+        fs::remove(temp, ec);
+    }
+    return ok;
 }
 
 } // namespace
@@ -146,6 +183,13 @@ std::optional<std::string> CIniFile::read(std::string_view section, std::string_
 }
 
 bool CIniFile::write(std::string_view section, std::string_view key, std::string_view value) const {
+    // A line break would end the line early and let the rest of a value (a folder name, say)
+    // become keys and sections of its own.
+    for (const std::string_view text : {section, key, value}) {
+        if (text.find_first_of("\r\n") != std::string_view::npos) {
+            return false;
+        }
+    }
     std::vector<Line> lines = splitLines(i18n::readFileBytes(path_).value_or(""));
     const std::string newLine = std::string(key) + "=" + std::string(value);
     // New lines follow the file's own line ends; a new file gets the classic CR LF.
