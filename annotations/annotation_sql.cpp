@@ -131,9 +131,8 @@ std::string normalized(std::string_view sql) {
 }
 
 bool isViewerTable(std::string_view type, std::string_view sql) {
-    return type == "table" &&
-           (normalized(sql) == normalized(createMemoTableSql()) ||
-            normalized(sql) == normalized(createBookmarkTableSql()));
+    return type == "table" && (normalized(sql) == normalized(createMemoTableSql()) ||
+                               normalized(sql) == normalized(createBookmarkTableSql()));
 }
 
 // Codes that say the file itself is not what the viewer can use.

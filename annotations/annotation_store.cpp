@@ -77,8 +77,8 @@ void AnnotationStore::repair(const std::string& path) {
                   fs::copy_options::overwrite_existing, ec);
     if (ec) {
         // Deleting the only copy of the user's memos would lose them: stop here.
-        throw CppSQLite3Exception(kNotADatabase,
-                                  i18n::utf8ToUtf16("cannot keep the damaged file: " + ec.message()));
+        throw CppSQLite3Exception(
+            kNotADatabase, i18n::utf8ToUtf16("cannot keep the damaged file: " + ec.message()));
     }
     fs::remove(path, ec);
     connection().open(path);

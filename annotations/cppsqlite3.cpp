@@ -121,8 +121,7 @@ std::string_view CppSQLite3Exception::errorCodeAsString(int code) {
 
 // ---- CppSQLite3Query ----
 
-CppSQLite3Query::CppSQLite3Query(sqlite3* db, StatementPtr statement, bool eof,
-                                 long* workCalls)
+CppSQLite3Query::CppSQLite3Query(sqlite3* db, StatementPtr statement, bool eof, long* workCalls)
     : db_(db), statement_(std::move(statement)), eof_(eof),
       columns_(sqlite3_column_count(statement_.get())), workCalls_(workCalls) {}
 
@@ -163,8 +162,7 @@ std::u16string_view CppSQLite3Query::fieldValue(int index) const {
     if (index < 0 || index > columns_ - 1) {
         throw CppSQLite3Exception(kCppSqliteError, u"Invalid field index requested");
     }
-    const auto* text =
-        static_cast<const char16_t*>(sqlite3_column_text16(statement_.get(), index));
+    const auto* text = static_cast<const char16_t*>(sqlite3_column_text16(statement_.get(), index));
     if (text == nullptr) {
         return {};
     }
@@ -253,8 +251,8 @@ CppSQLite3Query CppSQLite3DB::run(std::u16string_view sql,
     }
     for (int attempt = 0;; ++attempt) {
         sqlite3_stmt* prepared = nullptr;
-        int rc = sqlite3_prepare16_v2(db_, sql.data(), static_cast<int>(byteLength(sql)),
-                                      &prepared, nullptr);
+        int rc = sqlite3_prepare16_v2(db_, sql.data(), static_cast<int>(byteLength(sql)), &prepared,
+                                      nullptr);
         StatementPtr statement(prepared);
         if (rc != SQLITE_OK) {
             throwFrom(rc, db_);

@@ -139,8 +139,8 @@ bool replaceFile(const std::string& path, const std::string& content) {
         ::close(probe);
     }
     static std::atomic<unsigned> serial{0};
-    const std::string temp = target.string() + ".tmp" + std::to_string(::getpid()) + "." +
-                             std::to_string(serial++);
+    const std::string temp =
+        target.string() + ".tmp" + std::to_string(::getpid()) + "." + std::to_string(serial++);
     // O_EXCL: a name planted in the folder (a link, say) is never written through.
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {

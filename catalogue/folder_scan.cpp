@@ -144,8 +144,7 @@ std::vector<RecordingEntry> FolderScan::buildTable() const {
     table.reserve(pairs_.size());
     for (const CRecListData& pair : pairs_) {
         table.push_back({pair.subFolder.empty() ? std::string() : pair.subFolder + "/",
-                         pair.name.baseName, pair.name.extension, pair.name.recId,
-                         pair.name.kind});
+                         pair.name.baseName, pair.name.extension, pair.name.recId, pair.name.kind});
     }
     // Sorted by time; equal times keep the order the walk found them in.
     std::ranges::stable_sort(table, {}, &RecordingEntry::recId);

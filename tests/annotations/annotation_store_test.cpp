@@ -174,12 +174,13 @@ TEST_F(AnnotationStoreTest, AnInfoThatIsNotTheViewersIsSetAsideUntouched) {
 
 TEST_F(AnnotationStoreTest, ThousandsOfBookmarkRowsGiveOneFlagPerSecond) {
     test::makeDatabase(
-        info(), std::string(test::kViewerTablesSql) +
-                    "INSERT INTO drivlog_tbl_rec_memo ( RecId, RecMemo ) VALUES "
-                    "( '130405123456', 'kept' );"
-                    "INSERT INTO drivlog_tbl_rec_bookmark SELECT '130405123456', "
-                    "printf('%03d', 89 - x % 90), '' FROM (WITH RECURSIVE c(x) AS (SELECT 0 UNION ALL "
-                    "SELECT x + 1 FROM c LIMIT 20000) SELECT x FROM c);");
+        info(),
+        std::string(test::kViewerTablesSql) +
+            "INSERT INTO drivlog_tbl_rec_memo ( RecId, RecMemo ) VALUES "
+            "( '130405123456', 'kept' );"
+            "INSERT INTO drivlog_tbl_rec_bookmark SELECT '130405123456', "
+            "printf('%03d', 89 - x % 90), '' FROM (WITH RECURSIVE c(x) AS (SELECT 0 UNION ALL "
+            "SELECT x + 1 FROM c LIMIT 20000) SELECT x FROM c);");
     const std::string original = folder.read("info");
     ASSERT_TRUE(store.load(folder.path(), kRecId, 60).ok);
     EXPECT_EQ(store.memo(), "kept");

@@ -131,8 +131,7 @@ TEST(CppSQLite3DB, AFileThatIsNotADatabaseReportsCode26) {
 // Statements that would run or grow without end are stopped with SQLite's own codes.
 TEST_F(CppSQLite3Test, RunawayStatementsAreStopped) {
     const std::pair<const char*, int> cases[] = {
-        {"WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM c) SELECT count(*) FROM c",
-         9},
+        {"WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM c) SELECT count(*) FROM c", 9},
         {"SELECT randomblob(900000000)", 18},
         {"SELECT zeroblob(900000000)", 18},
     };
@@ -150,10 +149,9 @@ TEST_F(CppSQLite3Test, RunawayStatementsAreStopped) {
 
 TEST_F(CppSQLite3Test, TriggersAndViewsInTheFileDoNotRun) {
     db.close();
-    test::makeDatabase(folder.path() + "info",
-                       "CREATE VIEW v AS SELECT 'planted';"
-                       "CREATE TRIGGER planted AFTER INSERT ON t BEGIN "
-                       "INSERT INTO t VALUES ('planted', 'planted'); END;");
+    test::makeDatabase(folder.path() + "info", "CREATE VIEW v AS SELECT 'planted';"
+                                               "CREATE TRIGGER planted AFTER INSERT ON t BEGIN "
+                                               "INSERT INTO t VALUES ('planted', 'planted'); END;");
     db.open(folder.path() + "info");
     EXPECT_THROW(db.query("SELECT * from v"), CppSQLite3Exception);
     db.query("INSERT INTO t ( a, b ) VALUES ( '1', 'x' )");

@@ -106,9 +106,8 @@ TEST(Settings, AFileThatCannotBeWrittenIsLeftAsItIs) {
     test::TempFolder folder;
     const std::string path = folder.write("viewer.ini", "[SYSTEM]\nVOLUME=10\n");
     ::chmod(path.c_str(), 0444);
-    const auto written = test::runUnprivileged(folder.path(), [&] {
-        return writeRecordFolder(CIniFile(path), "/media/card/") ? 1 : 0;
-    });
+    const auto written = test::runUnprivileged(
+        folder.path(), [&] { return writeRecordFolder(CIniFile(path), "/media/card/") ? 1 : 0; });
     if (!written) {
         GTEST_SKIP() << "running as root and no unprivileged user: root may write any file";
     }

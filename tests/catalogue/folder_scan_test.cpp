@@ -186,7 +186,7 @@ TEST_F(FolderScanTest, AnInfoThatIsNotTheViewersIsNeverDeletedNorWritten) {
     folder.touch("130405_120000_E1.mp4");
     folder.write("notes/info", "a plain text file\n");
     test::makeDatabase(folder.makeFolder("otherapp") + "/info", "CREATE TABLE info ( x ); "
-                                                        "INSERT INTO info VALUES ( 1 );");
+                                                                "INSERT INTO info VALUES ( 1 );");
     test::makeDatabase(folder.makeFolder("withview") + "/info",
                        std::string(test::kViewerTablesSql) + "CREATE VIEW v AS SELECT 1;");
     test::TempFolder elsewhere;
@@ -253,9 +253,8 @@ TEST_F(FolderScanTest, AFolderThatCannotBeListedKeepsItsFilesAndRows) {
     const std::string locked = folder.path() + "locked";
     ::chmod(locked.c_str(), 0333); // may be entered and written, not listed
     const std::string top = folder.path();
-    const auto result = test::runUnprivileged(top, [&] {
-        return static_cast<int>(FolderScan(top).run(100).size());
-    });
+    const auto result = test::runUnprivileged(
+        top, [&] { return static_cast<int>(FolderScan(top).run(100).size()); });
     ::chmod(locked.c_str(), 0755);
     if (!result) {
         GTEST_SKIP() << "running as root and no unprivileged user to make an unlistable folder";

@@ -1,3 +1,4 @@
+#include "i18n/code_page.h"
 #include "tests/support/temp_folder.h"
 #include "tools/kivo/commands.h"
 #include "tools/samplegen/sample_writer.h"
@@ -5,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <set>
 #include <sstream>
 
 namespace kivo::cli {
@@ -47,7 +49,10 @@ TEST(KivoScan, CardEdgeCases) {
     card.touch("a/b/c/130405_120000_I1.mp4");
     card.touch("a/b/c/d/130405_130000_I1.mp4");
     card.touch("abcdefghijklmnopq/130405_140000_I1.mp4");
-    card.write("gone/info", "x");
+    // A folder whose recordings are gone: its database goes, and then the empty folder.
+    const std::string gone = card.touch("gone/130405_000000_E1.mp4");
+    ASSERT_EQ(run(annotationsCommand, {gone, "--duration", "10"}).status, 0);
+    std::filesystem::remove(gone);
     const CommandRun r = run(scanCommand, {card.path(), "--json"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("\"count\": 3"), std::string::npos) << r.out;
@@ -58,6 +63,70 @@ TEST(KivoScan, CardEdgeCases) {
     EXPECT_FALSE(card.exists("gone"));
     EXPECT_TRUE(card.exists("abcdefghijklmnopq"));
     EXPECT_EQ(card.read("info"), std::string(1024, 'g'));
+}
+
+// Every entry of a tree, links not followed: "d name", "f name", "l name -> target".
+std::set<std::string> listing(const std::string& root) {
+    namespace fs = std::filesystem;
+    std::set<std::string> entries;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        const std::string name = fs::relative(entry.path(), root).string();
+        if (entry.is_symlink()) {
+            entries.insert("l " + name + " -> " + fs::read_symlink(entry.path()).string());
+        } else {
+            entries.insert((entry.is_directory() ? "d " : "f ") + name);
+        }
+    }
+    return entries;
+}
+
+// A viewer database in a folder, as opening a recording there leaves it.
+void viewerInfoIn(const test::TempFolder& root, const std::string& folder) {
+    const std::string recording = root.touch(folder + "/130405_235959_E1.mp4");
+    ASSERT_EQ(run(annotationsCommand, {recording, "--duration", "10", "--memo", "m"}).status, 0);
+    std::filesystem::remove(recording);
+}
+
+TEST(KivoScan, AHomeFolderLosesNothingButTheViewersOwnDatabases) {
+    namespace fs = std::filesystem;
+    test::TempFolder outside;
+    viewerInfoIn(outside, "withinfo");
+    test::TempFolder home;
+    home.write("notes/info", "shopping list\n");
+    home.touch("Documents/report.txt");
+    home.makeFolder(".cache/app/tmp");
+    home.makeFolder("project/.git/branches");
+    home.touch("project/main.c");
+    home.touch(".Trash-1000/files/130405_110000_E1.mp4");
+    fs::create_directory_symlink(outside.path() + "withinfo", home.path() + "lnk");
+    fs::create_directory_symlink(".", home.path() + "loop");
+    fs::create_symlink("nowhere", home.path() + "130405_130000_E1.mp4");
+    home.touch("card/130405_120000_E1.mp4");
+    viewerInfoIn(home, "card");
+    viewerInfoIn(home, "card/old");
+    home.touch("sub\xe9/130405_140000_E1.mp4");
+    const auto before = listing(home.path());
+    const auto outsideBefore = listing(outside.path());
+
+    const CommandRun r = run(scanCommand, {home.path(), "--json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("\"count\": 2,"), std::string::npos) << r.out;
+
+    auto expected = before;
+    expected.erase("f card/old/info"); // the viewer's database of a folder without recordings
+    expected.erase("d card/old");      // which leaves the folder empty
+    EXPECT_EQ(listing(home.path()), expected);
+    EXPECT_EQ(listing(outside.path()), outsideBefore);
+    EXPECT_EQ(home.read("notes/info"), "shopping list\n");
+}
+
+TEST(KivoScan, JsonStaysValidForNamesThatAreNotUtf8) {
+    test::TempFolder card;
+    card.touch("130405_000001_E\xff.mp4");
+    const CommandRun r = run(scanCommand, {card.path(), "--json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(i18n::isValidUtf8(r.out)) << r.out;
+    EXPECT_NE(r.out.find("\"base\": \"130405_000001_E\\udcff\""), std::string::npos) << r.out;
 }
 
 TEST(KivoScan, BadInputs) {
@@ -107,6 +176,20 @@ TEST(KivoAnnotations, FailuresSayWhy) {
     EXPECT_EQ(r.status, 2);
     r = run(annotationsCommand, {recording, "--duration", "ten"});
     EXPECT_EQ(r.status, 2);
+    // A length no recording has would size the tables from outside input.
+    r = run(annotationsCommand, {recording, "--duration", "2000000000"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("at most 86400"), std::string::npos) << r.err;
+}
+
+TEST(KivoAnnotations, ADatabaseThatCannotBeOpenedSaysSo) {
+    test::TempFolder card;
+    const std::string recording = card.touch("130405_123456_E1.mp4");
+    std::filesystem::create_symlink("/nonexistent/kivo/info", card.path() + "info");
+    const CommandRun r = run(annotationsCommand, {recording, "--duration", "10"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("unable to open"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("not open"), std::string::npos) << r.err;
 }
 
 } // namespace

@@ -61,8 +61,8 @@ std::optional<Request> parse(const std::vector<std::string>& args, std::string& 
         if (arg == "--duration") {
             if (*number > annotations::kMaxDurationSeconds) {
                 error = "--duration takes at most " +
-                        std::to_string(annotations::kMaxDurationSeconds) + " seconds (a day), not " +
-                        value;
+                        std::to_string(annotations::kMaxDurationSeconds) +
+                        " seconds (a day), not " + value;
                 return std::nullopt;
             }
             request.duration = number;
