@@ -121,13 +121,14 @@ std::string_view CppSQLite3Exception::errorCodeAsString(int code) {
 
 // ---- CppSQLite3Query ----
 
-CppSQLite3Query::CppSQLite3Query(sqlite3* db, StatementPtr statement, bool eof, long* workCalls)
+CppSQLite3Query::CppSQLite3Query(sqlite3* db, StatementPtr statement, bool eof,
+                                 std::shared_ptr<long> workCalls)
     : db_(db), statement_(std::move(statement)), eof_(eof),
-      columns_(sqlite3_column_count(statement_.get())), workCalls_(workCalls) {}
+      columns_(sqlite3_column_count(statement_.get())), workCalls_(std::move(workCalls)) {}
 
 CppSQLite3Query::CppSQLite3Query(CppSQLite3Query&& other) noexcept
     : db_(other.db_), statement_(std::move(other.statement_)), eof_(other.eof_),
-      columns_(other.columns_), workCalls_(other.workCalls_) {}
+      columns_(other.columns_), workCalls_(std::move(other.workCalls_)) {}
 
 CppSQLite3Query& CppSQLite3Query::operator=(CppSQLite3Query&& other) noexcept {
     if (this != &other) {
@@ -136,7 +137,7 @@ CppSQLite3Query& CppSQLite3Query::operator=(CppSQLite3Query&& other) noexcept {
         statement_ = std::move(other.statement_);
         eof_ = other.eof_;
         columns_ = other.columns_;
-        workCalls_ = other.workCalls_;
+        workCalls_ = std::move(other.workCalls_);
     }
     return *this;
 }
@@ -149,7 +150,7 @@ void CppSQLite3Query::checkStatement() const {
 
 void CppSQLite3Query::nextRow() {
     checkStatement();
-    const int rc = step(statement_.get(), workCalls_);
+    const int rc = step(statement_.get(), workCalls_.get());
     if (rc == SQLITE_DONE) {
         eof_ = true;
     } else if (rc != SQLITE_ROW) {
@@ -213,7 +214,7 @@ void CppSQLite3DB::adopt(int openResult, sqlite3* db) {
         throw error;
     }
     db_ = db;
-    harden(db_, &workCalls_);
+    harden(db_, workCalls_.get());
     setBusyTimeout(busyTimeoutMs_);
 }
 
@@ -265,9 +266,9 @@ CppSQLite3Query CppSQLite3DB::run(std::u16string_view sql,
                 throwFrom(rc, db_);
             }
         }
-        rc = step(statement.get(), &workCalls_);
+        rc = step(statement.get(), workCalls_.get());
         if (rc == SQLITE_DONE || rc == SQLITE_ROW) {
-            return CppSQLite3Query(db_, std::move(statement), rc == SQLITE_DONE, &workCalls_);
+            return CppSQLite3Query(db_, std::move(statement), rc == SQLITE_DONE, workCalls_);
         }
         rc = sqlite3_finalize(statement.release());
         if (rc != SQLITE_SCHEMA || attempt >= kMaxSchemaRetries) {

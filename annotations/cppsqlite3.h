@@ -58,8 +58,9 @@ private:
 class CppSQLite3Query {
 public:
     CppSQLite3Query() = default;
-    // workCalls is the connection's count of progress calls, set back to 0 before each step.
-    CppSQLite3Query(sqlite3* db, StatementPtr statement, bool eof, long* workCalls);
+    // workCalls is the connection's count of progress calls, set back to 0 before each step;
+    // shared, so a query that outlives its connection object still steps safely.
+    CppSQLite3Query(sqlite3* db, StatementPtr statement, bool eof, std::shared_ptr<long> workCalls);
     CppSQLite3Query(const CppSQLite3Query&) = delete;
     CppSQLite3Query& operator=(const CppSQLite3Query&) = delete;
     CppSQLite3Query(CppSQLite3Query&& other) noexcept;
@@ -80,7 +81,7 @@ private:
     StatementPtr statement_;
     bool eof_ = true;
     int columns_ = 0;
-    long* workCalls_ = nullptr;
+    std::shared_ptr<long> workCalls_;
 };
 
 // Whether opening may create the file.
@@ -121,7 +122,8 @@ private:
 
     sqlite3* db_ = nullptr;
     int busyTimeoutMs_ = kDefaultBusyTimeoutMs;
-    long workCalls_ = 0; // progress calls of the step that runs now
+    // Progress calls of the step that runs now.
+    std::shared_ptr<long> workCalls_ = std::make_shared<long>(0);
 };
 
 } // namespace kivo::annotations

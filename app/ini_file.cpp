@@ -132,7 +132,7 @@ bool replaceFile(const std::string& path, const std::string& content) {
     struct stat old {};
     const bool existed = ::stat(target.c_str(), &old) == 0;
     if (existed) {
-        const int probe = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+        const int probe = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
         if (probe < 0) {
             return false; // read-only: the system says this file is not to be written
         }

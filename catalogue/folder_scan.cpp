@@ -156,14 +156,14 @@ std::vector<RecordingEntry> FolderScan::buildTable() const {
 void FolderScan::stampFolders(const FolderRecordings& byFolder) {
     for (const auto& [subFolder, recIds] : byFolder) {
         const std::string folder = recordFolder_ + subFolder;
-        if (unlistedFolders_.contains(folder) || !openViewerInfo(folder)) {
-            continue;
-        }
-        if (!annotations::stampRecordings(db_, recIds, stamp_)) {
-            // Purging unstamped rows now would delete the memos of recordings still on disk.
+        const bool stamped = !unlistedFolders_.contains(folder) && openViewerInfo(folder) &&
+                             annotations::stampRecordings(db_, recIds, stamp_);
+        closeInfo();
+        if (!stamped) {
+            // Purging unstamped rows later would delete the memos of recordings still on disk
+            // (a database busy now may open for the purge).
             unstampedFolders_.insert(folder);
         }
-        closeInfo();
     }
 }
 
