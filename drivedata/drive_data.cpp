@@ -79,13 +79,17 @@ struct Reader {
         if (field(6) == "W") {
             fix.longitude = -fix.longitude;
         }
+        addFix(k, fix, speedOf(field(7)), 0);
+    }
+
+    void addFix(int k, const GpsFix& fix, std::int32_t speed, std::int64_t utc) {
         data.fixes[static_cast<std::size_t>(k)] = fix;
+        data.utcMs[static_cast<std::size_t>(k)] = utc;
         const auto nonZero = [](const GpsFix& g) { return g.latitude != 0 && g.longitude != 0; };
         if (previous && nonZero(*previous) && nonZero(fix)) {
             data.totalDistance += fixDistanceMetres(*previous, fix);
         }
         previous = fix;
-        const std::int32_t speed = speedOf(field(7));
         data.speedKmh[static_cast<std::size_t>(k)] = speed;
         if (speed > 0) {
             ++positiveCount;
@@ -108,9 +112,11 @@ struct Reader {
     }
 
     void binaryG(const std::uint8_t* bytes, int k) {
-        const std::array<std::int32_t, 3> axis = {static_cast<std::int8_t>(bytes[1]),
-                                                  static_cast<std::int8_t>(bytes[2]),
-                                                  static_cast<std::int8_t>(bytes[3])};
+        unscaledG(k, {static_cast<std::int8_t>(bytes[1]), static_cast<std::int8_t>(bytes[2]),
+                      static_cast<std::int8_t>(bytes[3])});
+    }
+
+    void unscaledG(int k, const std::array<std::int32_t, 3>& axis) {
         const std::int32_t magnitude = store(k, axis, INT32_MAX);
         maxBinaryMagnitude = std::max(maxBinaryMagnitude, magnitude);
     }
@@ -149,13 +155,13 @@ struct Reader {
     }
 };
 
-} // namespace
-
-DriveData loadDriveData(int durationSeconds, const ReadNextSample& read) {
+// Zero-filled tables for a duration; none for 0 seconds or less.
+DriveData emptyTables(int durationSeconds) {
     DriveData data;
     if (durationSeconds <= 0) {
         return data;
     }
+    durationSeconds = std::min(durationSeconds, kMaxDurationSeconds);
     data.durationSeconds = durationSeconds;
     const auto entries = static_cast<std::size_t>(durationSeconds) + 1;
     data.gSamples.resize(entries);
@@ -165,7 +171,22 @@ DriveData loadDriveData(int durationSeconds, const ReadNextSample& read) {
     data.fixes.resize(entries);
     data.gMagnitude.resize(entries);
     data.speedKmh.resize(entries);
-    if (!read) {
+    data.utcMs.resize(entries);
+    return data;
+}
+
+// Whole km/h of a speed given in km/h, as the knots of a sentence are cut.
+std::int32_t wholeKmh(double kmh) {
+    // A hair over the exact value keeps 36.0 from reading as 35.999...
+    const double whole = std::trunc(kmh + 1e-9);
+    return std::isfinite(whole) ? static_cast<std::int32_t>(std::clamp(whole, 0.0, 1e6)) : 0;
+}
+
+} // namespace
+
+DriveData loadDriveData(int durationSeconds, const ReadNextSample& read) {
+    DriveData data = emptyTables(durationSeconds);
+    if (!data.hasTables() || !read) {
         return data;
     }
     Reader reader{data, std::nullopt, 0, 0, 0, 0};
@@ -179,7 +200,7 @@ DriveData loadDriveData(int durationSeconds, const ReadNextSample& read) {
             break;
         }
         const auto k = static_cast<std::int64_t>(timeMs / 1000);
-        if (k > durationSeconds) {
+        if (k > data.durationSeconds) {
             continue;
         }
         const int second = static_cast<int>(k);
@@ -191,6 +212,38 @@ DriveData loadDriveData(int durationSeconds, const ReadNextSample& read) {
             reader.textG(text, second);
         } else if (buffer[0] == 'M') {
             reader.binaryG(buffer.data(), second);
+        }
+    }
+    reader.finish();
+    return data;
+}
+
+DriveData loadDriveReadings(int durationSeconds, std::span<const DriveReading> readings) {
+    DriveData data = emptyTables(durationSeconds);
+    if (!data.hasTables()) {
+        return data;
+    }
+    std::vector<const DriveReading*> ordered;
+    ordered.reserve(readings.size());
+    for (const DriveReading& r : readings) {
+        ordered.push_back(&r);
+    }
+    std::stable_sort(
+        ordered.begin(), ordered.end(),
+        [](const DriveReading* a, const DriveReading* b) { return a->timeMs < b->timeMs; });
+    Reader reader{data, std::nullopt, 0, 0, 0, 0};
+    for (const DriveReading* r : ordered) {
+        const auto k = static_cast<std::int64_t>(r->timeMs / 1000);
+        if (k > data.durationSeconds) {
+            continue;
+        }
+        const int second = static_cast<int>(k);
+        reader.lastSecond = second;
+        if (r->hasFix) {
+            reader.addFix(second, r->fix, r->speedKmh < 0 ? 0 : wholeKmh(r->speedKmh), r->utcMs);
+        }
+        if (r->hasG) {
+            reader.unscaledG(second, {r->gx, r->gy, r->gz});
         }
     }
     reader.finish();

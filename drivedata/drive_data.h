@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,26 @@ inline constexpr std::int32_t kMaxTextMagnitude = 32;
 // Byte readings are scaled down when their largest magnitude is past this.
 inline constexpr std::int32_t kBinaryMagnitudeScale = 30;
 
+// The per-second tables are never made longer than a day, whatever duration a file claims.
+inline constexpr int kMaxDurationSeconds = 24 * 60 * 60;
+
+// One g in a G sample (a text reading's value 256, a byte reading's 64).
+inline constexpr std::int32_t kGUnitsPerG = 64;
+
+// A reading of a camera that keeps its drive data in another layout, in the units of the
+// tables. Fixes and G readings go through the same per-second rules as the records.
+struct DriveReading {
+    std::uint32_t timeMs = 0; // from the recording's start
+    bool hasFix = false;      // a valid position (and speed, when known)
+    GpsFix fix;
+    double speedKmh = -1.0; // below 0: not given
+    bool hasG = false;
+    std::int32_t gx = 0;
+    std::int32_t gy = 0;
+    std::int32_t gz = 0;
+    std::int64_t utcMs = 0; // the reading's own UTC time, ms since 1970; 0 when not given
+};
+
 // The drive of one recording, one entry per second 0..durationSeconds.
 struct DriveData {
     int durationSeconds = 0;
@@ -44,6 +65,8 @@ struct DriveData {
     double totalDistance = 0.0;    // metres
     std::int32_t averageSpeed = 0; // km/h
     std::int32_t maxSpeed = 0;     // km/h
+    // UTC of the fix kept for each second (ms since 1970), 0 where the source gives none.
+    std::vector<std::int64_t> utcMs;
 
     // False for a recording of 0 seconds or less: it has no tables at all.
     bool hasTables() const { return !speedKmh.empty(); }
@@ -52,5 +75,9 @@ struct DriveData {
 // Reads every record and condenses them into per-second tables. A null reader leaves the
 // tables zero; a duration of 0 or less makes no tables and reads nothing.
 DriveData loadDriveData(int durationSeconds, const ReadNextSample& read);
+
+// The same tables from readings of another layout. Readings are taken in time order; G readings
+// are drawn like byte readings (scaled to the graph by their largest magnitude).
+DriveData loadDriveReadings(int durationSeconds, std::span<const DriveReading> readings);
 
 } // namespace kivo::drivedata

@@ -2,6 +2,7 @@
 #include "catalogue/folder_scan.h"
 #include "catalogue/recording_name.h"
 #include "drivedata/drive_data.h"
+#include "drivedata/foreign_layouts.h"
 #include "i18n/number_text.h"
 #include "player/parse_filter.h"
 #include "tools/kivo/command_line.h"
@@ -9,6 +10,7 @@
 #include "tools/kivo/json_writer.h"
 
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -24,13 +26,23 @@ constexpr const char* kExportUsage =
     "usage: kivo export RECORDING|FOLDER --format gpx|csv [--output FILE]\n";
 constexpr int kCoordinateDecimals = 7; // about a centimetre
 
-// Opens a recording as the viewer does: the player's duration in whole seconds, then every
-// drive-data record.
-std::optional<DriveData> loadRecording(const std::string& path, std::string& error) {
+// Opens a recording as the viewer does: the player's duration in whole seconds, then the
+// drive data of another camera's layout when the file has them, else every native record.
+// A layout read only in part is reported on warnings.
+std::optional<DriveData> loadRecording(const std::string& path, std::string& error,
+                                       std::ostream& warnings) {
     const std::int64_t ms = player::probeDurationMs(path);
     if (ms < 0) {
         error = "not a playable recording: " + path;
         return std::nullopt;
+    }
+    const drivedata::LayoutReadings foreign = drivedata::readForeignDriveData(path);
+    if (!foreign.layout.empty()) {
+        if (!foreign.problem.empty()) {
+            warnings << path << ": " << foreign.layout
+                     << " drive data read in part: " << foreign.problem << "\n";
+        }
+        return drivedata::loadDriveReadings(static_cast<int>(ms / 1000), foreign.readings);
     }
     auto control = player::ParseFilterControl::open(path);
     drivedata::ReadNextSample read;
@@ -90,6 +102,17 @@ std::string timeOf(const std::string& baseName, std::size_t second) {
     return text;
 }
 
+// A fix's own UTC time, for sources that give one.
+std::string utcText(std::int64_t ms) {
+    const std::time_t seconds = static_cast<std::time_t>(ms / 1000);
+    std::tm parts{};
+    gmtime_r(&seconds, &parts);
+    char text[40];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02dZ", parts.tm_year + 1900,
+                  parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec);
+    return text;
+}
+
 struct Track {
     std::string name; // base name
     DriveData data;
@@ -106,9 +129,10 @@ void writeGpx(const std::vector<Track>& tracks, std::ostream& out) {
             if (fix.latitude == 0 || fix.longitude == 0) {
                 continue; // no fix that second
             }
+            const bool utc = s < t.data.utcMs.size() && t.data.utcMs[s] != 0;
             out << "      <trkpt lat=\"" << coordinate(fix.latitude) << "\" lon=\""
-                << coordinate(fix.longitude) << "\"><time>" << timeOf(t.name, s)
-                << "</time></trkpt>\n";
+                << coordinate(fix.longitude) << "\"><time>"
+                << (utc ? utcText(t.data.utcMs[s]) : timeOf(t.name, s)) << "</time></trkpt>\n";
         }
         out << "    </trkseg>\n  </trk>\n";
     }
@@ -140,7 +164,7 @@ int drivedataCommand(const std::vector<std::string>& rawArgs, std::ostream& out,
         err << (error.empty() ? "" : "kivo drivedata: " + error + "\n") << kUsage;
         return kExitUsage;
     }
-    const auto data = loadRecording(rest->front(), error);
+    const auto data = loadRecording(rest->front(), error, err);
     if (!data) {
         err << "kivo drivedata: " << error << "\n";
         return kExitUsage;
@@ -177,7 +201,7 @@ int exportCommand(const std::vector<std::string>& rawArgs, std::ostream& out, st
     }
     std::vector<Track> tracks;
     for (const std::string& path : paths) {
-        auto data = loadRecording(path, error);
+        auto data = loadRecording(path, error, err);
         if (!data) {
             err << "kivo export: " << error << "\n";
             return paths.size() == 1 ? kExitUsage : kExitFailed;

@@ -1,0 +1,303 @@
+#include "tools/samplegen/layout_writer.h"
+
+#include "tools/samplegen/drive_simulator.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace kivo::samplegen {
+namespace {
+
+Bytes fullBox(const char* type, std::uint32_t versionFlags, const Bytes& payload) {
+    Bytes p;
+    putBe32(p, versionFlags);
+    p.insert(p.end(), payload.begin(), payload.end());
+    return box(type, p);
+}
+
+Bytes concat(std::initializer_list<Bytes> parts) {
+    Bytes out;
+    for (const Bytes& b : parts) {
+        out.insert(out.end(), b.begin(), b.end());
+    }
+    return out;
+}
+
+std::uint32_t floatBits(float f) {
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &f, sizeof bits);
+    return bits;
+}
+
+Bytes trackBox(const TrackSpec& t, std::uint32_t id, std::uint64_t firstOffset) {
+    std::uint64_t total = 0;
+    for (const std::uint32_t d : t.durations) {
+        total += d;
+    }
+    Bytes tkhd(84, 0);
+    tkhd[3] = 3; // enabled, in movie
+    tkhd[15] = static_cast<std::uint8_t>(id);
+    Bytes mdhd;
+    putBe32(mdhd, 0);
+    putBe32(mdhd, 0);
+    putBe32(mdhd, t.timescale);
+    putBe32(mdhd, static_cast<std::uint32_t>(total));
+    putBe32(mdhd, 0x55c40000); // language "und"
+    Bytes hdlr;
+    putBe32(hdlr, 0);
+    putText(hdlr, t.handler);
+    hdlr.resize(hdlr.size() + 12, 0);
+    hdlr.push_back(0);
+    Bytes stsd;
+    putBe32(stsd, 1);
+    stsd.insert(stsd.end(), t.sampleEntry.begin(), t.sampleEntry.end());
+    Bytes stts;
+    putBe32(stts, static_cast<std::uint32_t>(t.samples.size()));
+    for (const std::uint32_t d : t.durations) {
+        putBe32(stts, 1);
+        putBe32(stts, d);
+    }
+    // One chunk holds all the track's samples, one after another.
+    Bytes stsc;
+    putBe32(stsc, 1);
+    putBe32(stsc, 1);
+    putBe32(stsc, static_cast<std::uint32_t>(t.samples.size()));
+    putBe32(stsc, 1);
+    Bytes stsz;
+    putBe32(stsz, 0);
+    putBe32(stsz, static_cast<std::uint32_t>(t.samples.size()));
+    for (const Bytes& s : t.samples) {
+        putBe32(stsz, static_cast<std::uint32_t>(s.size()));
+    }
+    Bytes stco;
+    putBe32(stco, 1);
+    putBe32(stco, static_cast<std::uint32_t>(firstOffset));
+    const Bytes stbl = box("stbl", concat({fullBox("stsd", 0, stsd), fullBox("stts", 0, stts),
+                                           fullBox("stsc", 0, stsc), fullBox("stsz", 0, stsz),
+                                           fullBox("stco", 0, stco)}));
+    Bytes dref;
+    putBe32(dref, 1);
+    const Bytes dinf = box("dinf", fullBox("dref", 0, concat({dref, fullBox("url ", 1, {})})));
+    const Bytes minf = box("minf", concat({dinf, stbl}));
+    const Bytes mdia =
+        box("mdia", concat({fullBox("mdhd", 0, mdhd), fullBox("hdlr", 0, hdlr), minf}));
+    return box("trak", concat({box("tkhd", tkhd), mdia}));
+}
+
+} // namespace
+
+void putBe16(Bytes& out, std::uint32_t v) {
+    out.push_back(static_cast<std::uint8_t>(v >> 8));
+    out.push_back(static_cast<std::uint8_t>(v));
+}
+void putBe32(Bytes& out, std::uint32_t v) {
+    putBe16(out, v >> 16);
+    putBe16(out, v & 0xFFFF);
+}
+void putLe32(Bytes& out, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) {
+        out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    }
+}
+void putText(Bytes& out, const std::string& text) {
+    out.insert(out.end(), text.begin(), text.end());
+}
+
+Bytes box(const char* type, const Bytes& payload) {
+    Bytes out;
+    putBe32(out, static_cast<std::uint32_t>(payload.size() + 8));
+    putText(out, std::string(type, 4));
+    out.insert(out.end(), payload.begin(), payload.end());
+    return out;
+}
+
+Bytes writeMp4(const Mp4Spec& spec) {
+    Bytes ftyp;
+    putText(ftyp, "isom");
+    putBe32(ftyp, 512);
+    putText(ftyp, "isomiso2mp41");
+    Bytes out = box("ftyp", ftyp);
+    const std::uint64_t mdatStart = out.size();
+    Bytes mdat;
+    std::vector<std::uint64_t> trackOffsets;
+    for (const TrackSpec& t : spec.tracks) {
+        trackOffsets.push_back(mdatStart + 8 + mdat.size());
+        for (const Bytes& s : t.samples) {
+            mdat.insert(mdat.end(), s.begin(), s.end());
+        }
+    }
+    const std::uint64_t extraOffset = mdatStart + 8 + mdat.size();
+    mdat.insert(mdat.end(), spec.extraMedia.begin(), spec.extraMedia.end());
+    const Bytes media = box("mdat", mdat);
+    out.insert(out.end(), media.begin(), media.end());
+    for (const Bytes& b : spec.topBoxes) {
+        out.insert(out.end(), b.begin(), b.end());
+    }
+    Bytes mvhd(96, 0);
+    mvhd[14] = 0x03; // timescale 1000
+    mvhd[15] = 0xe8;
+    mvhd[21] = 0x01; // rate 1.0
+    mvhd[24] = 0x01; // volume 1.0
+    Bytes moov = box("mvhd", mvhd);
+    for (std::size_t i = 0; i < spec.tracks.size(); ++i) {
+        const Bytes trak =
+            trackBox(spec.tracks[i], static_cast<std::uint32_t>(i + 1), trackOffsets[i]);
+        moov.insert(moov.end(), trak.begin(), trak.end());
+    }
+    if (spec.movieBoxes) {
+        for (const Bytes& b : spec.movieBoxes(extraOffset)) {
+            moov.insert(moov.end(), b.begin(), b.end());
+        }
+    }
+    const Bytes movie = box("moov", moov);
+    out.insert(out.end(), movie.begin(), movie.end());
+    return out;
+}
+
+Bytes plainSampleEntry(const char* format) {
+    Bytes entry(8, 0);
+    entry[7] = 1; // data reference index
+    return box(format, entry);
+}
+
+Bytes gpmfRecord(const char* key, char type, std::size_t structSize, std::size_t repeat,
+                 const Bytes& data) {
+    Bytes out;
+    putText(out, std::string(key, 4));
+    out.push_back(static_cast<std::uint8_t>(type));
+    out.push_back(static_cast<std::uint8_t>(structSize));
+    putBe16(out, static_cast<std::uint32_t>(repeat));
+    out.insert(out.end(), data.begin(), data.end());
+    out.resize((out.size() + 3) & ~std::size_t{3}, 0);
+    return out;
+}
+
+Bytes gpmfPayload(const std::vector<DriveFix>& fixes, const std::string& gpsu, int gpsFix,
+                  const std::vector<std::array<double, 3>>& accelMs2) {
+    constexpr std::int32_t kDegreeScale = 10000000;
+    constexpr std::int32_t kMetreScale = 1000;
+    constexpr std::int32_t kAccelScale = 418; // as the cameras write it
+    Bytes scal;
+    for (const std::int32_t s : {kDegreeScale, kDegreeScale, kMetreScale, kMetreScale, 100}) {
+        putBe32(scal, static_cast<std::uint32_t>(s));
+    }
+    Bytes fix;
+    putBe32(fix, static_cast<std::uint32_t>(gpsFix));
+    Bytes gps5;
+    for (const DriveFix& f : fixes) {
+        putBe32(gps5, static_cast<std::uint32_t>(std::lround(f.latitude * kDegreeScale)));
+        putBe32(gps5, static_cast<std::uint32_t>(std::lround(f.longitude * kDegreeScale)));
+        putBe32(gps5, 12000); // altitude 12 m
+        putBe32(gps5, static_cast<std::uint32_t>(std::lround(f.speedMs * kMetreScale)));
+        putBe32(gps5, static_cast<std::uint32_t>(std::lround(f.speedMs * 100)));
+    }
+    Bytes utc;
+    putText(utc, gpsu);
+    Bytes gpsBody = concat({gpmfRecord("GPSF", 'L', 4, 1, fix), gpmfRecord("GPSU", 'U', 16, 1, utc),
+                            gpmfRecord("SCAL", 'l', 4, 5, scal),
+                            gpmfRecord("GPS5", 'l', 20, fixes.size(), gps5)});
+    Bytes accl;
+    for (const auto& a : accelMs2) {
+        for (const double v : a) {
+            putBe16(accl, static_cast<std::uint16_t>(
+                              static_cast<std::int16_t>(std::lround(v * kAccelScale))));
+        }
+    }
+    Bytes accelScale;
+    putBe16(accelScale, kAccelScale);
+    Bytes accelBody = concat({gpmfRecord("SCAL", 's', 2, 1, accelScale),
+                              gpmfRecord("ACCL", 's', 6, accelMs2.size(), accl)});
+    const auto nested = [](const char* key, const Bytes& body) {
+        Bytes out;
+        putText(out, std::string(key, 4));
+        out.push_back(0);
+        out.push_back(4);
+        putBe16(out, static_cast<std::uint32_t>(body.size() / 4));
+        out.insert(out.end(), body.begin(), body.end());
+        return out;
+    };
+    Bytes name;
+    putText(name, "Camera");
+    const Bytes devc = concat({gpmfRecord("DVNM", 'c', 1, name.size(), name),
+                               nested("STRM", accelBody), nested("STRM", gpsBody)});
+    return nested("DEVC", devc);
+}
+
+Bytes novatekBlock(const NovatekFix& f, int fieldShift) {
+    Bytes b;
+    b.resize(0x10 + static_cast<std::size_t>(fieldShift), 0);
+    std::memcpy(b.data() + 4, "freeGPS ", 8);
+    for (const int v : {f.hour, f.minute, f.second, f.year2, f.month, f.day}) {
+        putLe32(b, static_cast<std::uint32_t>(v));
+    }
+    b.push_back(static_cast<std::uint8_t>(f.status));
+    b.push_back(static_cast<std::uint8_t>(f.ns));
+    b.push_back(static_cast<std::uint8_t>(f.ew));
+    b.push_back(0);
+    for (const float v : {f.latitudeDdmm, f.longitudeDdmm, f.knots, f.course}) {
+        putLe32(b, floatBits(v));
+    }
+    for (const std::int32_t a : f.accel) {
+        putLe32(b, static_cast<std::uint32_t>(a));
+    }
+    b.resize(0x100, 0);
+    const auto size = static_cast<std::uint32_t>(b.size());
+    b[0] = static_cast<std::uint8_t>(size >> 24);
+    b[1] = static_cast<std::uint8_t>(size >> 16);
+    b[2] = static_cast<std::uint8_t>(size >> 8);
+    b[3] = static_cast<std::uint8_t>(size);
+    return b;
+}
+
+Bytes novatekGpsBox(const std::vector<std::pair<std::uint32_t, std::uint32_t>>& blocks) {
+    Bytes p;
+    putBe32(p, 0x101); // version word
+    putBe32(p, static_cast<std::uint32_t>(blocks.size()));
+    for (const auto& [offset, size] : blocks) {
+        putBe32(p, offset);
+        putBe32(p, size);
+    }
+    return box("gps ", p);
+}
+
+Bytes blackVueFreeBox(const std::string& gpsLines, const std::vector<BlackVueG>& g) {
+    Bytes gps;
+    putText(gps, gpsLines);
+    Bytes sensor;
+    for (const BlackVueG& r : g) {
+        putBe32(sensor, r.ms);
+        for (const std::int16_t a : r.axis) {
+            putBe16(sensor, static_cast<std::uint16_t>(a));
+        }
+    }
+    sensor.resize(sensor.size() + 10, 0xFF);
+    Bytes p;
+    for (const auto& [tag, data] : {std::pair{"gps ", gps}, std::pair{"3gf ", sensor}}) {
+        putBe32(p, static_cast<std::uint32_t>(data.size()));
+        putText(p, tag);
+        p.insert(p.end(), data.begin(), data.end());
+    }
+    return box("free", p);
+}
+
+Bytes textSample(const std::string& text) {
+    Bytes out;
+    putBe16(out, static_cast<std::uint32_t>(text.size()));
+    putText(out, text);
+    return out;
+}
+
+std::string rmcSentence(int hour, int minute, int second, int millis, double latitude,
+                        double longitude, double knots, int day, int month, int year2,
+                        const char* talker) {
+    char body[160];
+    std::snprintf(body, sizeof body,
+                  "%sRMC,%02d%02d%02d.%03d,A,%s,%c,%s,%c,%.2f,0.0,%02d%02d%02d,,,A", talker, hour,
+                  minute, second, millis, nmeaCoordinate(std::fabs(latitude), false).c_str(),
+                  latitude < 0 ? 'S' : 'N', nmeaCoordinate(std::fabs(longitude), true).c_str(),
+                  longitude < 0 ? 'W' : 'E', knots, day, month, year2);
+    return "$" + std::string(body) + "*" + nmeaChecksum(body);
+}
+
+} // namespace kivo::samplegen
