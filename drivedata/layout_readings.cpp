@@ -1,5 +1,7 @@
 #include "drivedata/layout_readings.h"
 
+#include "drivedata/distance.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -29,6 +31,24 @@ std::int32_t gUnitsFromG(double value) {
 
 std::int32_t gUnitsFromMetresPerSecond2(double value) {
     return gUnitsFromG(value / kStandardGravity);
+}
+
+void fillMissingSpeeds(std::vector<DriveReading>& readings) {
+    const DriveReading* previous = nullptr;
+    for (DriveReading& r : readings) {
+        if (!r.hasFix) {
+            continue;
+        }
+        if (r.speedKmh < 0) {
+            r.speedKmh = 0;
+            if (previous != nullptr && r.timeMs > previous->timeMs) {
+                const double seconds = (r.timeMs - previous->timeMs) / 1000.0;
+                r.speedKmh =
+                    fixDistanceMetres(previous->fix, r.fix) / seconds * kKmhPerMetrePerSecond;
+            }
+        }
+        previous = &r;
+    }
 }
 
 } // namespace kivo::drivedata

@@ -33,4 +33,8 @@ std::int64_t utcMilliseconds(int year, int month, int day, int hour, int minute,
 std::int32_t gUnitsFromMetresPerSecond2(double value);
 std::int32_t gUnitsFromG(double value);
 
+// Sources without a speed (GGA, GPX, subtitle positions): the speed of each fix without one is
+// the distance from the fix before over the time between them.
+void fillMissingSpeeds(std::vector<DriveReading>& readings);
+
 } // namespace kivo::drivedata
