@@ -6,7 +6,6 @@
 #include "drivedata/mp4_index.h"
 #include "drivedata/nmea_reader.h"
 #include "drivedata/novatek_reader.h"
-#include "drivedata/side_files.h"
 
 namespace kivo::drivedata {
 namespace {
@@ -50,7 +49,7 @@ LayoutReadings readForeignDriveData(const std::string& path) {
             }
         }
     }
-    return readSideFiles(path);
+    return {};
 }
 
 } // namespace kivo::drivedata

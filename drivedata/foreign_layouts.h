@@ -6,9 +6,10 @@
 
 namespace kivo::drivedata {
 
-// The drive data of a recording written by another kind of camera: which layout applies is
-// found from the file itself (its tracks and boxes) and then from side files beside it with
-// its base name. layout is empty when none applies; the native records are read then.
+// The drive data of a recording written by another kind of camera, when the file itself carries
+// them: which layout applies is found from its tracks and boxes. layout is empty when none
+// applies; the native records are read then, and when there are none either, the side files
+// beside the recording (readSideFiles).
 LayoutReadings readForeignDriveData(const std::string& path);
 
 } // namespace kivo::drivedata

@@ -397,11 +397,12 @@ TEST(SideFiles, AreFoundBesideTheRecordingByItsBaseName) {
     test::TempFolder folder;
     const std::string recording = folder.write("20130405_123519_E1.avi", "RIFF not an MP4");
     EXPECT_EQ(readForeignDriveData(recording).layout, "");
+    EXPECT_EQ(readSideFiles(recording).layout, "");
     folder.write("20130405_123519_E1.SRT", "1\n00:00:00,000 --> 00:00:01,000\nGPS(127,37.5,1)\n");
-    EXPECT_EQ(readForeignDriveData(recording).layout, "SRT side file");
+    EXPECT_EQ(readSideFiles(recording).layout, "SRT side file");
     folder.write("20130405_123519_E1.nmea",
                  samplegen::rmcSentence(12, 0, 0, 0, 37.5, 127.0, 1.0, 5, 4, 13) + "\n");
-    const LayoutReadings r = readForeignDriveData(recording);
+    const LayoutReadings r = readSideFiles(recording);
     EXPECT_EQ(r.layout, "NMEA side file");
     EXPECT_EQ(r.readings.size(), 1u);
 }

@@ -3,6 +3,7 @@
 #include "catalogue/recording_name.h"
 #include "drivedata/drive_data.h"
 #include "drivedata/foreign_layouts.h"
+#include "drivedata/side_files.h"
 #include "i18n/number_text.h"
 #include "player/parse_filter.h"
 #include "tools/kivo/command_line.h"
@@ -27,8 +28,9 @@ constexpr const char* kExportUsage =
 constexpr int kCoordinateDecimals = 7; // about a centimetre
 
 // Opens a recording as the viewer does: the player's duration in whole seconds, then the
-// drive data of another camera's layout when the file has them, else every native record.
-// A layout read only in part is reported on warnings.
+// drive data of another camera's layout when the file carries them, else every native record,
+// and when there are none, a side file's track. A layout read only in part is reported on
+// warnings.
 std::optional<DriveData> loadRecording(const std::string& path, std::string& error,
                                        std::ostream& warnings) {
     const std::int64_t ms = player::probeDurationMs(path);
@@ -36,23 +38,35 @@ std::optional<DriveData> loadRecording(const std::string& path, std::string& err
         error = "not a playable recording: " + path;
         return std::nullopt;
     }
-    const drivedata::LayoutReadings foreign = drivedata::readForeignDriveData(path);
-    if (!foreign.layout.empty()) {
+    const int seconds = static_cast<int>(ms / 1000);
+    const auto fromLayout = [&](const drivedata::LayoutReadings& foreign) {
         if (!foreign.problem.empty()) {
             warnings << path << ": " << foreign.layout
                      << " drive data read in part: " << foreign.problem << "\n";
         }
-        return drivedata::loadDriveReadings(static_cast<int>(ms / 1000), foreign.readings);
+        return drivedata::loadDriveReadings(seconds, foreign.readings);
+    };
+    if (const auto foreign = drivedata::readForeignDriveData(path); !foreign.layout.empty()) {
+        return fromLayout(foreign);
     }
     auto control = player::ParseFilterControl::open(path);
     drivedata::ReadNextSample read;
+    int records = 0;
     if (control) {
         control->SetParseMode(0);
-        read = [&control](std::uint8_t* buffer, std::int32_t* length, std::uint32_t* timeMs) {
-            return control->ReadNextSample(buffer, length, timeMs);
+        read = [&](std::uint8_t* buffer, std::int32_t* length, std::uint32_t* timeMs) {
+            const auto rc = control->ReadNextSample(buffer, length, timeMs);
+            records += rc == player::S_OK ? 1 : 0;
+            return rc;
         };
     }
-    return drivedata::loadDriveData(static_cast<int>(ms / 1000), read);
+    DriveData native = drivedata::loadDriveData(seconds, read);
+    if (records == 0) {
+        if (const auto side = drivedata::readSideFiles(path); !side.layout.empty()) {
+            return fromLayout(side);
+        }
+    }
+    return native;
 }
 
 std::string coordinate(double degrees) {

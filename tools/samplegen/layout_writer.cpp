@@ -1,10 +1,16 @@
 #include "tools/samplegen/layout_writer.h"
 
+#include "drivedata/byte_source.h"
+#include "drivedata/mp4_index.h"
 #include "tools/samplegen/drive_simulator.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
 
 namespace kivo::samplegen {
 namespace {
@@ -139,6 +145,18 @@ Bytes writeMp4(const Mp4Spec& spec) {
     mvhd[15] = 0xe8;
     mvhd[21] = 0x01; // rate 1.0
     mvhd[24] = 0x01; // volume 1.0
+    std::uint64_t longestMs = 0;
+    for (const TrackSpec& t : spec.tracks) {
+        std::uint64_t total = 0;
+        for (const std::uint32_t d : t.durations) {
+            total += d;
+        }
+        longestMs = std::max(longestMs, t.timescale == 0 ? 0 : total * 1000 / t.timescale);
+    }
+    for (int i = 0; i < 4; ++i) {
+        mvhd[16 + static_cast<std::size_t>(i)] =
+            static_cast<std::uint8_t>(longestMs >> (24 - 8 * i));
+    }
     Bytes moov = box("mvhd", mvhd);
     for (std::size_t i = 0; i < spec.tracks.size(); ++i) {
         const Bytes trak =
@@ -298,6 +316,270 @@ std::string rmcSentence(int hour, int minute, int second, int millis, double lat
                   latitude < 0 ? 'S' : 'N', nmeaCoordinate(std::fabs(longitude), true).c_str(),
                   longitude < 0 ? 'W' : 'E', knots, day, month, year2);
     return "$" + std::string(body) + "*" + nmeaChecksum(body);
+}
+
+} // namespace kivo::samplegen
+
+namespace kivo::samplegen {
+namespace {
+
+constexpr double kStartLatitude = 37.5665;
+constexpr double kStartLongitude = 126.978;
+constexpr double kMetresPerDegree = 111320.0;
+constexpr int kGpmfFixesPerSecond = 18;
+constexpr int kGpmfAccelPerSecond = 200;
+constexpr int kBlackVueGPerSecond = 10;
+// 2013-04-05 12:00:00 UTC
+constexpr std::int64_t kStartUtcMs = 1365163200000LL;
+
+struct Point {
+    double latitude;
+    double longitude;
+    double speedMs;
+};
+
+// A drive north-east at a speed that swings between 30 and 70 km/h, at time t seconds.
+Point pointAt(double t) {
+    const double kmh = 50 + 20 * std::sin(t / 20);
+    const double metres = 50 / 3.6 * t - 20 * 20 / 3.6 * (std::cos(t / 20) - 1);
+    const double along = metres / kMetresPerDegree / std::sqrt(2.0);
+    return {kStartLatitude + along,
+            kStartLongitude + along / std::cos(kStartLatitude * 3.14159265 / 180), kmh / 3.6};
+}
+
+std::string gpsu(std::int64_t ms) {
+    const std::time_t seconds = static_cast<std::time_t>(ms / 1000);
+    std::tm t{};
+    gmtime_r(&seconds, &t);
+    char text[64];
+    std::snprintf(text, sizeof text, "%02d%02d%02d%02d%02d%02d.%03d", t.tm_year % 100, t.tm_mon + 1,
+                  t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec, static_cast<int>(ms % 1000));
+    return text;
+}
+
+std::string rmcAt(double t) {
+    const Point p = pointAt(t);
+    const auto ms = static_cast<std::int64_t>(std::llround(t * 1000)) + kStartUtcMs;
+    const std::int64_t day = ms % 86400000;
+    return rmcSentence(static_cast<int>(day / 3600000), static_cast<int>(day / 60000 % 60),
+                       static_cast<int>(day / 1000 % 60), static_cast<int>(day % 1000), p.latitude,
+                       p.longitude, p.speedMs * 3.6 / 1.852, 5, 4, 13);
+}
+
+// The length of each NAL unit's length prefix in an avc1 sample entry, 0 when it has none.
+int nalLengthSize(const Bytes& entry) {
+    static constexpr char kAvcC[] = "avcC";
+    for (std::size_t i = 0; i + 9 < entry.size(); ++i) {
+        if (std::memcmp(entry.data() + i, kAvcC, 4) == 0) {
+            return (entry[i + 8] & 3) + 1;
+        }
+    }
+    return 0;
+}
+
+// The picture without its SEI NAL units (where the native records ride).
+Bytes withoutSei(const Bytes& sample, int lengthSize) {
+    if (lengthSize == 0) {
+        return sample;
+    }
+    Bytes out;
+    std::size_t at = 0;
+    while (at + static_cast<std::size_t>(lengthSize) <= sample.size()) {
+        std::size_t length = 0;
+        for (int i = 0; i < lengthSize; ++i) {
+            length = length << 8 | sample[at + static_cast<std::size_t>(i)];
+        }
+        const std::size_t end = std::min(sample.size(), at + lengthSize + length);
+        const bool sei = at + lengthSize < sample.size() && (sample[at + lengthSize] & 0x1F) == 6;
+        if (!sei) {
+            out.insert(out.end(), sample.begin() + static_cast<std::ptrdiff_t>(at),
+                       sample.begin() + static_cast<std::ptrdiff_t>(end));
+        }
+        at = end;
+    }
+    return out;
+}
+
+std::string sideText(Layout layout, int seconds) {
+    std::string text;
+    if (layout == Layout::NmeaFile) {
+        for (int s = 0; s < seconds; ++s) {
+            text += rmcAt(s) + "\r\n";
+        }
+    } else if (layout == Layout::GpxFile) {
+        text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<gpx version=\"1.1\" "
+               "creator=\"samplegen\"><trk><trkseg>\n";
+        for (int s = 0; s < seconds; ++s) {
+            const Point p = pointAt(s);
+            const std::time_t at = static_cast<std::time_t>(kStartUtcMs / 1000 + s);
+            std::tm t{};
+            gmtime_r(&at, &t);
+            char line[200];
+            std::snprintf(line, sizeof line,
+                          "<trkpt lat=\"%.7f\" lon=\"%.7f\"><time>%04d-%02d-%02dT%02d:%02d:%02dZ"
+                          "</time></trkpt>\n",
+                          p.latitude, p.longitude, t.tm_year + 1900, t.tm_mon + 1, t.tm_mday,
+                          t.tm_hour, t.tm_min, t.tm_sec);
+            text += line;
+        }
+        text += "</trkseg></trk></gpx>\n";
+    } else {
+        for (int s = 0; s < seconds; ++s) {
+            const Point p = pointAt(s);
+            char cue[200];
+            std::snprintf(cue, sizeof cue,
+                          "%d\n%02d:%02d:%02d,000 --> %02d:%02d:%02d,000\n"
+                          "[latitude: %.6f] [longitude: %.6f] [altitude: 30.0]\n\n",
+                          s + 1, s / 3600, s / 60 % 60, s % 60, (s + 1) / 3600, (s + 1) / 60 % 60,
+                          (s + 1) % 60, p.latitude, p.longitude);
+            text += cue;
+        }
+    }
+    return text;
+}
+
+} // namespace
+
+bool layoutNamed(const std::string& name, Layout& layout) {
+    static const std::pair<const char*, Layout> kNames[] = {
+        {"gpmf", Layout::Gpmf},         {"novatek", Layout::Novatek},
+        {"blackvue", Layout::BlackVue}, {"nmea-track", Layout::NmeaTrack},
+        {"nmea", Layout::NmeaFile},     {"gpx", Layout::GpxFile},
+        {"srt", Layout::SrtFile}};
+    for (const auto& [n, l] : kNames) {
+        if (name == n) {
+            layout = l;
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string writeLayoutRecording(const std::string& nativePath, const std::string& outPath,
+                                 Layout layout, int seconds) {
+    const auto source = drivedata::FileSource::open(nativePath);
+    if (!source) {
+        return "cannot read " + nativePath;
+    }
+    const drivedata::Mp4File native = drivedata::readMp4(*source);
+    Mp4Spec spec;
+    bool firstVideo = true;
+    for (const drivedata::Mp4Track& t : native.tracks) {
+        TrackSpec copy;
+        copy.handler = std::string{char(t.handler >> 24), char(t.handler >> 16),
+                                   char(t.handler >> 8), char(t.handler)};
+        copy.sampleEntry = t.sampleEntry;
+        copy.timescale = t.timescale;
+        const int lengthSize =
+            firstVideo && copy.handler == "vide" ? nalLengthSize(t.sampleEntry) : 0;
+        firstVideo = firstVideo && copy.handler != "vide";
+        for (const drivedata::Mp4Sample& s : t.samples) {
+            copy.samples.push_back(withoutSei(source->bytes(s.offset, s.size), lengthSize));
+            copy.durations.push_back(s.duration);
+        }
+        spec.tracks.push_back(std::move(copy));
+    }
+    if (spec.tracks.empty()) {
+        return "no tracks in " + nativePath;
+    }
+    switch (layout) {
+    case Layout::Gpmf: {
+        TrackSpec data;
+        data.handler = "meta";
+        data.sampleEntry = plainSampleEntry("gpmd");
+        for (int s = 0; s < seconds; ++s) {
+            std::vector<DriveFix> fixes;
+            for (int i = 0; i < kGpmfFixesPerSecond; ++i) {
+                const Point p = pointAt(s + static_cast<double>(i) / kGpmfFixesPerSecond);
+                fixes.push_back({p.latitude, p.longitude, p.speedMs});
+            }
+            std::vector<std::array<double, 3>> accel;
+            for (int i = 0; i < kGpmfAccelPerSecond; ++i) {
+                accel.push_back({0.3 * std::sin(i / 7.0), 9.80665, 0.2 * std::cos(i / 5.0)});
+            }
+            data.samples.push_back(gpmfPayload(fixes, gpsu(kStartUtcMs + s * 1000LL), 3, accel));
+            data.durations.push_back(1000);
+        }
+        spec.tracks.push_back(std::move(data));
+        break;
+    }
+    case Layout::Novatek: {
+        std::vector<std::uint32_t> sizes;
+        for (int s = 0; s < seconds; ++s) {
+            const Point p = pointAt(s);
+            const auto toDdmm = [](double degrees) {
+                const double whole = std::floor(degrees);
+                return static_cast<float>(whole * 100 + (degrees - whole) * 60);
+            };
+            NovatekFix f;
+            const std::int64_t day = (kStartUtcMs + s * 1000LL) % 86400000;
+            f.hour = static_cast<int>(day / 3600000);
+            f.minute = static_cast<int>(day / 60000 % 60);
+            f.second = static_cast<int>(day / 1000 % 60);
+            f.year2 = 13;
+            f.month = 4;
+            f.day = 5;
+            f.latitudeDdmm = toDdmm(p.latitude);
+            f.longitudeDdmm = toDdmm(p.longitude);
+            f.knots = static_cast<float>(p.speedMs * 3.6 / 1.852);
+            f.accel[2] = 256;
+            const Bytes block = novatekBlock(f);
+            sizes.push_back(static_cast<std::uint32_t>(block.size()));
+            spec.extraMedia.insert(spec.extraMedia.end(), block.begin(), block.end());
+        }
+        spec.movieBoxes = [sizes](std::uint64_t at) {
+            std::vector<std::pair<std::uint32_t, std::uint32_t>> list;
+            for (const std::uint32_t size : sizes) {
+                list.emplace_back(static_cast<std::uint32_t>(at), size);
+                at += size;
+            }
+            return std::vector<Bytes>{novatekGpsBox(list)};
+        };
+        break;
+    }
+    case Layout::BlackVue: {
+        std::string lines;
+        std::vector<BlackVueG> g;
+        for (int s = 0; s < seconds; ++s) {
+            lines += "[" + std::to_string(kStartUtcMs + s * 1000LL) + "]" + rmcAt(s) + "\n";
+            for (int i = 0; i < kBlackVueGPerSecond; ++i) {
+                g.push_back({static_cast<std::uint32_t>(s * 1000 + i * 100), {1, 0, 10}});
+            }
+        }
+        spec.topBoxes.push_back(blackVueFreeBox(lines, g));
+        break;
+    }
+    case Layout::NmeaTrack: {
+        TrackSpec text;
+        text.handler = "text";
+        text.sampleEntry = plainSampleEntry("tx3g");
+        for (int s = 0; s < seconds; ++s) {
+            text.samples.push_back(textSample(rmcAt(s)));
+            text.durations.push_back(1000);
+        }
+        spec.tracks.push_back(std::move(text));
+        break;
+    }
+    case Layout::NmeaFile:
+    case Layout::GpxFile:
+    case Layout::SrtFile: {
+        std::filesystem::path side(outPath);
+        side.replace_extension(layout == Layout::NmeaFile  ? ".nmea"
+                               : layout == Layout::GpxFile ? ".gpx"
+                                                           : ".srt");
+        std::ofstream out(side, std::ios::binary | std::ios::trunc);
+        out << sideText(layout, seconds);
+        if (!out) {
+            return "cannot write " + side.string();
+        }
+        break;
+    }
+    }
+    const Bytes file = writeMp4(spec);
+    std::ofstream out(outPath, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(file.data()),
+              static_cast<std::streamsize>(file.size()));
+    return out ? "" : "cannot write " + outPath;
 }
 
 } // namespace kivo::samplegen

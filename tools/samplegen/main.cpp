@@ -1,12 +1,14 @@
 // Writes sample recordings in the camera's format: one file, or a whole card.
 #include "devicesetup/setup_xml.h"
 #include "player/ffmpeg_ptr.h"
+#include "tools/samplegen/layout_writer.h"
 #include "tools/samplegen/sample_writer.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -32,7 +34,9 @@ constexpr const char* kUsage =
     "  --stop S,S,...      seconds standing still\n"
     "  --parked            no movement at all\n"
     "  --noise             grain in the pictures (real-camera bit rates)\n"
-    "  --bitrate N         video bits per second\n";
+    "  --bitrate N         video bits per second\n"
+    "  --layout NAME       drive data in another camera's layout instead of the native records:\n"
+    "                      gpmf, novatek, blackvue, nmea-track, or a side file: nmea, gpx, srt\n";
 
 std::set<int> secondsList(const std::string& text) {
     std::set<int> seconds;
@@ -112,8 +116,20 @@ bool applyOption(const std::vector<std::string>& args, std::size_t& i, Recording
     return true;
 }
 
+std::optional<Layout> otherLayout;
+
 int writeOne(const std::string& path, const RecordingOptions& o) {
-    const std::string error = writeRecording(path, o);
+    std::string error;
+    if (otherLayout) {
+        const std::string native = path + ".native.mp4";
+        error = writeRecording(native, o);
+        if (error.empty()) {
+            error = writeLayoutRecording(native, path, *otherLayout, o.seconds);
+        }
+        std::filesystem::remove(native);
+    } else {
+        error = writeRecording(path, o);
+    }
     if (!error.empty()) {
         std::cerr << "kivo-samplegen: " << path << ": " << error << "\n";
         return 1;
@@ -189,6 +205,12 @@ int main(int argc, char** argv) {
     }
     RecordingOptions options;
     for (std::size_t i = 2; i < args.size(); ++i) {
+        Layout layout{};
+        if (args[i] == "--layout" && i + 1 < args.size() && layoutNamed(args[i + 1], layout)) {
+            otherLayout = layout;
+            ++i;
+            continue;
+        }
         if (!applyOption(args, i, options)) {
             std::cerr << "kivo-samplegen: bad option " << args[i] << "\n" << kUsage;
             return 2;

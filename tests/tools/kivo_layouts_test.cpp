@@ -1,0 +1,76 @@
+#include "tests/support/temp_folder.h"
+#include "tools/kivo/commands.h"
+#include "tools/samplegen/layout_writer.h"
+#include "tools/samplegen/sample_writer.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace kivo::cli {
+namespace {
+
+struct LayoutCase {
+    const char* name;
+    bool utc; // the layout gives the fixes' own UTC times
+};
+
+class KivoOtherLayouts : public testing::TestWithParam<LayoutCase> {};
+
+// A small recording of each layout: its drive data come out of `kivo drivedata` and
+// `kivo export` like the native records do.
+TEST_P(KivoOtherLayouts, DriveDataAndGpxTrack) {
+    test::TempFolder card;
+    samplegen::RecordingOptions o;
+    o.frontWidth = 64;
+    o.frontHeight = 48;
+    o.rearWidth = 0;
+    o.audio = samplegen::AudioKind::None;
+    o.framesPerSecond = 5;
+    o.seconds = 4;
+    const std::string native = card.path() + "native.mp4";
+    ASSERT_EQ(samplegen::writeRecording(native, o), "");
+    samplegen::Layout layout{};
+    ASSERT_TRUE(samplegen::layoutNamed(GetParam().name, layout));
+    const std::string path = card.path() + "20130405_120000_I1.mp4";
+    ASSERT_EQ(samplegen::writeLayoutRecording(native, path, layout, o.seconds), "");
+
+    std::ostringstream out, err;
+    ASSERT_EQ(drivedataCommand({path, "--json"}, out, err), 0) << err.str();
+    EXPECT_EQ(err.str(), "");
+    const std::string json = out.str();
+    EXPECT_EQ(json.rfind("{\"durationSeconds\": 4, ", 0), 0u) << json;
+    // The writer's drive: from 37.5665 N 126.978 E north-east at about 50 km/h.
+    EXPECT_NE(json.find("{\"s\": 1, \"lat\": 37.566"), std::string::npos) << json;
+    EXPECT_NE(json.find("\"lng\": 126.978"), std::string::npos) << json;
+    EXPECT_NE(json.find("\"speed\": 51, "), std::string::npos) << json;
+    EXPECT_EQ(json.find("\"maxSpeed\": 0"), std::string::npos) << json;
+
+    std::ostringstream gpx, gpxErr;
+    ASSERT_EQ(exportCommand({path, "--format", "gpx"}, gpx, gpxErr), 0) << gpxErr.str();
+    const std::string track = gpx.str();
+    std::size_t points = 0;
+    for (std::size_t at = track.find("<trkpt"); at != std::string::npos;
+         at = track.find("<trkpt", at + 1)) {
+        ++points;
+    }
+    EXPECT_EQ(points, 4u) << track;
+    EXPECT_NE(track.find(GetParam().utc ? "<time>2013-04-05T12:00:01Z</time>"
+                                        : "<time>2013-04-05T12:00:01</time>"),
+              std::string::npos)
+        << track;
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, KivoOtherLayouts,
+                         testing::Values(LayoutCase{"gpmf", true}, LayoutCase{"novatek", true},
+                                         LayoutCase{"blackvue", true},
+                                         LayoutCase{"nmea-track", true}, LayoutCase{"nmea", true},
+                                         LayoutCase{"gpx", true}, LayoutCase{"srt", false}),
+                         [](const auto& param) {
+                             std::string n = param.param.name;
+                             std::replace(n.begin(), n.end(), '-', '_');
+                             return n;
+                         });
+
+} // namespace
+} // namespace kivo::cli
