@@ -29,6 +29,11 @@ std::int64_t probeDurationMs(const std::string& path) {
 }
 
 std::unique_ptr<ParseFilterControl> ParseFilterControl::open(const std::string& path) {
+    if (auto mp4 = Mp4RecordReader::open(path)) {
+        std::unique_ptr<ParseFilterControl> control(new ParseFilterControl());
+        control->mp4_ = std::move(mp4);
+        return control;
+    }
     FormatPtr format = openInput(path);
     if (!format) {
         return nullptr;
@@ -65,6 +70,9 @@ HRESULT ParseFilterControl::SetParseMode(std::uint8_t flag) {
 }
 
 bool ParseFilterControl::readMore() {
+    while (mp4_ && pending_.empty() && !ended_) {
+        ended_ = !mp4_->next(pending_);
+    }
     while (pending_.empty() && !ended_) {
         const int rc = av_read_frame(format_.get(), packet_.get());
         if (rc < 0) {

@@ -2,6 +2,7 @@
 
 #include "player/ffmpeg_ptr.h"
 #include "player/hresult.h"
+#include "player/mp4_records.h"
 #include "player/sei_records.h"
 
 #include <cstdint>
@@ -41,6 +42,7 @@ private:
     int lengthSize_ = 0; // 0: start codes; else bytes of each NAL length prefix
     bool ended_ = false;
     std::deque<DriveRecord> pending_;
+    std::unique_ptr<Mp4RecordReader> mp4_; // MP4 files: straight from the index, no demuxer
     std::uint8_t parseMode_ = 1;
 };
 
