@@ -2,9 +2,8 @@
 #include "catalogue/folder_scan.h"
 #include "catalogue/recording_name.h"
 #include "drivedata/drive_data.h"
-#include "drivedata/foreign_layouts.h"
-#include "drivedata/side_files.h"
 #include "i18n/number_text.h"
+#include "player/drive_data_source.h"
 #include "player/parse_filter.h"
 #include "tools/kivo/command_line.h"
 #include "tools/kivo/commands.h"
@@ -27,10 +26,8 @@ constexpr const char* kExportUsage =
     "usage: kivo export RECORDING|FOLDER --format gpx|csv [--output FILE]\n";
 constexpr int kCoordinateDecimals = 7; // about a centimetre
 
-// Opens a recording as the viewer does: the player's duration in whole seconds, then the
-// drive data of another camera's layout when the file carries them, else every native record,
-// and when there are none, a side file's track. A layout read only in part is reported on
-// warnings.
+// Opens a recording as the viewer does: the player's duration in whole seconds, then its drive
+// data from whichever layout it has. A layout read only in part is reported on warnings.
 std::optional<DriveData> loadRecording(const std::string& path, std::string& error,
                                        std::ostream& warnings) {
     const std::int64_t ms = player::probeDurationMs(path);
@@ -38,35 +35,13 @@ std::optional<DriveData> loadRecording(const std::string& path, std::string& err
         error = "not a playable recording: " + path;
         return std::nullopt;
     }
-    const int seconds = static_cast<int>(ms / 1000);
-    const auto fromLayout = [&](const drivedata::LayoutReadings& foreign) {
-        if (!foreign.problem.empty()) {
-            warnings << path << ": " << foreign.layout
-                     << " drive data read in part: " << foreign.problem << "\n";
-        }
-        return drivedata::loadDriveReadings(seconds, foreign.readings);
-    };
-    if (const auto foreign = drivedata::readForeignDriveData(path); !foreign.layout.empty()) {
-        return fromLayout(foreign);
+    player::LoadedDriveData loaded =
+        player::loadRecordingDriveData(path, static_cast<int>(ms / 1000));
+    if (!loaded.problem.empty()) {
+        warnings << path << ": " << loaded.source << " drive data read in part: " << loaded.problem
+                 << "\n";
     }
-    auto control = player::ParseFilterControl::open(path);
-    drivedata::ReadNextSample read;
-    int records = 0;
-    if (control) {
-        control->SetParseMode(0);
-        read = [&](std::uint8_t* buffer, std::int32_t* length, std::uint32_t* timeMs) {
-            const auto rc = control->ReadNextSample(buffer, length, timeMs);
-            records += rc == player::S_OK ? 1 : 0;
-            return rc;
-        };
-    }
-    DriveData native = drivedata::loadDriveData(seconds, read);
-    if (records == 0) {
-        if (const auto side = drivedata::readSideFiles(path); !side.layout.empty()) {
-            return fromLayout(side);
-        }
-    }
-    return native;
+    return std::move(loaded.data);
 }
 
 std::string coordinate(double degrees) {
