@@ -6,8 +6,8 @@
 namespace kivo::drivedata {
 namespace {
 
-// Limits against damaged indexes: no track holds more samples than this.
-constexpr std::uint64_t kMaxSamples = 20'000'000;
+// Limits against damaged indexes: no track holds more samples than a day at 60 a second.
+constexpr std::uint64_t kMaxSamples = 24ull * 60 * 60 * 60;
 constexpr std::size_t kMaxSampleEntryBytes = 64 * 1024;
 
 bool isBoxCode(std::uint32_t type) {
@@ -199,9 +199,15 @@ void readTrack(std::span<const std::uint8_t> trak, std::uint64_t fileSize, Mp4Fi
     track.samples.reserve(sizes.size());
     std::size_t next = 0;
     std::size_t dropped = 0;
+    std::uint64_t previousFirst = 0;
     for (std::uint32_t run = 0; run < stsc->count && next < sizes.size(); ++run) {
         const auto* e = stsc->entries.data() + 12 * run;
         const std::uint64_t first = be32(e);
+        if (first <= previousFirst) {
+            problem = "the 'stsc' table is out of order";
+            break; // runs must move forward, or the walk could go round forever
+        }
+        previousFirst = first;
         const std::uint32_t perChunk = be32(e + 4);
         const std::uint64_t last =
             run + 1 < stsc->count ? be32(e + 12) : static_cast<std::uint64_t>(chunks.size()) + 1;
