@@ -19,14 +19,6 @@ Bytes fullBox(const char* type, const std::vector<std::uint32_t>& words) {
     return box(type, p);
 }
 
-Bytes join(std::initializer_list<Bytes> parts) {
-    Bytes out;
-    for (const Bytes& b : parts) {
-        out.insert(out.end(), b.begin(), b.end());
-    }
-    return out;
-}
-
 // A file with 64 bytes of media and one track whose tables are given whole.
 Bytes fileWith(const Bytes& stsc, const Bytes& stsz, const Bytes& stco) {
     Bytes hdlr;
@@ -36,10 +28,10 @@ Bytes fileWith(const Bytes& stsc, const Bytes& stsz, const Bytes& stco) {
     hdlr.resize(hdlr.size() + 13, 0);
     const Bytes stsd = fullBox("stsd", {1, 16, fourcc("gpmd"), 0, 1});
     const Bytes stts = fullBox("stts", {1, 1000000, 1000});
-    const Bytes stbl = box("stbl", join({stsd, stts, stsc, stsz, stco}));
-    const Bytes mdia = box(
-        "mdia", join({fullBox("mdhd", {0, 0, 1000, 0, 0}), box("hdlr", hdlr), box("minf", stbl)}));
-    return join(
+    const Bytes stbl = box("stbl", samplegen::concat({stsd, stts, stsc, stsz, stco}));
+    const Bytes mdia = box("mdia", samplegen::concat({fullBox("mdhd", {0, 0, 1000, 0, 0}),
+                                                      box("hdlr", hdlr), box("minf", stbl)}));
+    return samplegen::concat(
         {box("ftyp", Bytes(8, 'a')), box("mdat", Bytes(64, 7)), box("moov", box("trak", mdia))});
 }
 
@@ -95,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
                   2, true}));
 
 TEST(Mp4Boxes, ABoxLongerThanTheFileIsCut) {
-    Bytes file = join({box("ftyp", Bytes(8, 'a')), box("mdat", Bytes(64, 7))});
+    Bytes file = samplegen::concat({box("ftyp", Bytes(8, 'a')), box("mdat", Bytes(64, 7))});
     file[16 + 2] = 0x7F; // mdat claims 8 MiB more
     const Mp4File parsed = readMp4(MemorySource(file));
     EXPECT_TRUE(parsed.isMp4);

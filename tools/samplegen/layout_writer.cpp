@@ -22,14 +22,6 @@ Bytes fullBox(const char* type, std::uint32_t versionFlags, const Bytes& payload
     return box(type, p);
 }
 
-Bytes concat(std::initializer_list<Bytes> parts) {
-    Bytes out;
-    for (const Bytes& b : parts) {
-        out.insert(out.end(), b.begin(), b.end());
-    }
-    return out;
-}
-
 std::uint32_t floatBits(float f) {
     std::uint32_t bits = 0;
     std::memcpy(&bits, &f, sizeof bits);
@@ -108,6 +100,14 @@ void putLe32(Bytes& out, std::uint32_t v) {
 }
 void putText(Bytes& out, const std::string& text) {
     out.insert(out.end(), text.begin(), text.end());
+}
+
+Bytes concat(std::initializer_list<Bytes> parts) {
+    Bytes out;
+    for (const Bytes& b : parts) {
+        out.insert(out.end(), b.begin(), b.end());
+    }
+    return out;
 }
 
 Bytes box(const char* type, const Bytes& payload) {
@@ -318,9 +318,6 @@ std::string rmcSentence(int hour, int minute, int second, int millis, double lat
     return "$" + std::string(body) + "*" + nmeaChecksum(body);
 }
 
-} // namespace kivo::samplegen
-
-namespace kivo::samplegen {
 namespace {
 
 constexpr double kStartLatitude = 37.5665;

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@ void putBe32(Bytes& out, std::uint32_t v);
 void putLe32(Bytes& out, std::uint32_t v);
 void putText(Bytes& out, const std::string& text);
 Bytes box(const char* type, const Bytes& payload);
+Bytes concat(std::initializer_list<Bytes> parts);
 
 // One track of an MP4 file: its handler, a whole sample entry box and its samples.
 struct TrackSpec {
