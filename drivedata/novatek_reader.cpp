@@ -72,6 +72,51 @@ std::optional<Mp4Box> mediaData(const Mp4File& file) {
     return findBox(file.top, fourcc("mdat"));
 }
 
+// The parts of the media data that no track's index covers: the blocks sit between the
+// chunks, so the pictures themselves are never read. All of it when no track is indexed.
+std::vector<std::pair<std::uint64_t, std::uint64_t>> unindexed(const Mp4File& file,
+                                                               const Mp4Box& mdat) {
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> used;
+    for (const Mp4Track& t : file.tracks) {
+        for (const Mp4Sample& s : t.samples) {
+            used.emplace_back(s.offset, s.offset + s.size);
+        }
+    }
+    std::sort(used.begin(), used.end());
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> gaps;
+    std::uint64_t at = mdat.payloadOffset();
+    const std::uint64_t end = mdat.offset + mdat.size;
+    for (const auto& [begin, stop] : used) {
+        if (begin > at && begin - at >= kTagOffset + kTag.size()) {
+            gaps.emplace_back(at, std::min(begin, end));
+        }
+        at = std::max(at, stop);
+    }
+    if (at < end) {
+        gaps.emplace_back(at, end);
+    }
+    return gaps;
+}
+
+// Blocks in the unindexed parts, up to limit bytes of them looked at.
+std::vector<std::uint64_t> scanUnindexed(const ByteSource& source, const Mp4File& file,
+                                         std::uint64_t limit) {
+    std::vector<std::uint64_t> found;
+    const auto mdat = mediaData(file);
+    if (!mdat) {
+        return found;
+    }
+    for (const auto& [begin, end] : unindexed(file, *mdat)) {
+        if (limit == 0) {
+            break;
+        }
+        const std::uint64_t stop = begin + std::min(end - begin, limit);
+        scan(source, begin, stop, found);
+        limit -= stop - begin;
+    }
+    return found;
+}
+
 } // namespace
 
 std::optional<DriveReading> readNovatekBlock(std::span<const std::uint8_t> block,
@@ -113,14 +158,7 @@ bool hasNovatekBlocks(const ByteSource& source, const Mp4File& file) {
     if (findBox(listBoxes(file.moov, nullptr), kNovatekIndexBox)) {
         return true;
     }
-    const auto mdat = mediaData(file);
-    if (!mdat) {
-        return false;
-    }
-    std::vector<std::uint64_t> found;
-    scan(source, mdat->payloadOffset(),
-         mdat->payloadOffset() + std::min(mdat->payloadSize(), kProbeBytes), found);
-    return !found.empty();
+    return !scanUnindexed(source, file, kProbeBytes).empty();
 }
 
 LayoutReadings readNovatek(const ByteSource& source, const Mp4File& file) {
@@ -139,10 +177,8 @@ LayoutReadings readNovatek(const ByteSource& source, const Mp4File& file) {
         for (std::size_t i = 0; i < count; ++i) {
             blocks.emplace_back(be32(p.data() + 8 + 8 * i), be32(p.data() + 12 + 8 * i));
         }
-    } else if (const auto mdat = mediaData(file)) {
-        std::vector<std::uint64_t> found;
-        scan(source, mdat->payloadOffset(), mdat->offset + mdat->size, found);
-        for (const std::uint64_t at : found) {
+    } else {
+        for (const std::uint64_t at : scanUnindexed(source, file, UINT64_MAX)) {
             const auto head = source.bytes(at, 4);
             blocks.emplace_back(at, head.size() == 4 ? be32(head.data()) : 0);
         }

@@ -9,7 +9,7 @@ namespace {
 using drivedata::fourcc;
 
 // Enough for the parameter sets and one or two records in front of the first slice.
-constexpr std::size_t kFirstRead = 2048;
+constexpr std::size_t kFirstRead = 512;
 constexpr int kSliceNalType = 1;
 constexpr int kIdrSliceNalType = 5;
 
