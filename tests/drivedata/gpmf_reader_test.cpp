@@ -51,6 +51,40 @@ TEST(GpmfPayload, FixesAndAccelerationsAreSpreadOverTheSecond) {
     EXPECT_EQ(g[3].gx, 0);
 }
 
+// Newer cameras: GPS9 with its own time and fix in each structure (TYPE "lllllllSS").
+TEST(GpmfPayload, Gps9CarriesTimeAndFixPerSample) {
+    Bytes scal, gps9;
+    for (const std::uint32_t v : {10000000u, 10000000u, 1000u, 1000u, 100u, 1u, 1000u, 100u, 1u}) {
+        samplegen::putBe32(scal, v);
+    }
+    const auto add = [&](std::int32_t lat, std::int32_t lon, std::uint32_t speedMm,
+                         std::uint32_t fix) {
+        for (const std::uint32_t v :
+             {static_cast<std::uint32_t>(lat), static_cast<std::uint32_t>(lon), 12000u, speedMm, 0u,
+              7065u, 65707395u}) { // 2019-05-06 18:15:07.395
+            samplegen::putBe32(gps9, v);
+        }
+        samplegen::putBe16(gps9, 150);
+        samplegen::putBe16(gps9, fix);
+    };
+    add(331268403, -1173274043, 10000, 3);
+    add(331268403, -1173274043, 10000, 0); // no fix
+    Bytes type;
+    samplegen::putText(type, "lllllllSS");
+    const Bytes stream = samplegen::concat({samplegen::gpmfRecord("TYPE", 'c', 1, 9, type),
+                                            samplegen::gpmfRecord("SCAL", 'L', 4, 9, scal),
+                                            samplegen::gpmfRecord("GPS9", '?', 32, 2, gps9)});
+    const Bytes strm = samplegen::gpmfRecord("STRM", 0, 4, stream.size() / 4, stream);
+    LayoutReadings out;
+    readGpmfPayload(samplegen::gpmfRecord("DEVC", 0, 4, strm.size() / 4, strm), 0, 1000, out);
+    EXPECT_EQ(out.problem, "");
+    ASSERT_EQ(out.readings.size(), 1u);
+    EXPECT_NEAR(out.readings[0].fix.latitude, 33.1268403, 1e-9);
+    EXPECT_NEAR(out.readings[0].fix.longitude, -117.3274043, 1e-9);
+    EXPECT_NEAR(out.readings[0].speedKmh, 36.0, 1e-9);
+    EXPECT_EQ(out.readings[0].utcMs, 1557166507395LL);
+}
+
 TEST(GpmfPayload, NoFixMeansNoPosition) {
     LayoutReadings out;
     readGpmfPayload(oneSecond(0), 0, 1000, out);

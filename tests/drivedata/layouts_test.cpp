@@ -305,7 +305,22 @@ TEST(BlackVueBlocks, TruncatedBlocksAreReadUpToTheCut) {
     }
 }
 
-TEST(BlackVueFile, IsFoundByItsFreeBox) {
+Bytes gpmfFixture() {
+    samplegen::TrackSpec data;
+    data.handler = "meta";
+    data.sampleEntry = samplegen::plainSampleEntry("gpmd");
+    for (int s = 0; s < 3; ++s) {
+        data.samples.push_back(samplegen::gpmfPayload({{37.5, 127.0, 10.0}, {37.5001, 127.0, 10.0}},
+                                                      "130405120000.000", 3,
+                                                      {{0, 0, 9.8}, {0, 9.8, 0}}));
+        data.durations.push_back(1000);
+    }
+    samplegen::Mp4Spec spec;
+    spec.tracks.push_back(data);
+    return samplegen::writeMp4(spec);
+}
+
+Bytes blackVueFixture() {
     samplegen::Mp4Spec spec;
     samplegen::TrackSpec video;
     video.sampleEntry = samplegen::plainSampleEntry("avc1");
@@ -313,9 +328,27 @@ TEST(BlackVueFile, IsFoundByItsFreeBox) {
     video.durations.assign(3, 1000);
     spec.tracks.push_back(video);
     spec.topBoxes.push_back(samplegen::blackVueFreeBox(blackVueGps(), {{2100, {0, 10, 0}}}));
+    return samplegen::writeMp4(spec);
+}
+
+Bytes nmeaTrackFixture() {
+    samplegen::Mp4Spec spec;
+    samplegen::TrackSpec text;
+    text.handler = "text";
+    text.sampleEntry = samplegen::plainSampleEntry("tx3g");
+    for (int s = 0; s < 3; ++s) {
+        text.samples.push_back(samplegen::textSample(
+            samplegen::rmcSentence(12, 0, s, 0, 37.5, 127.0, 27.0, 5, 4, 13)));
+        text.durations.push_back(1000);
+    }
+    spec.tracks.push_back(text);
+    return samplegen::writeMp4(spec);
+}
+
+TEST(BlackVueFile, IsFoundByItsFreeBox) {
     test::TempFolder folder;
-    const LayoutReadings r = readForeignDriveData(
-        folder.write("20130405_123519_NF.mp4", asText(samplegen::writeMp4(spec))));
+    const LayoutReadings r =
+        readForeignDriveData(folder.write("20130405_123519_NF.mp4", asText(blackVueFixture())));
     EXPECT_EQ(r.layout, "BlackVue");
     const DriveData d = loadDriveReadings(3, r.readings);
     EXPECT_EQ(d.speedKmh[0], 18);
@@ -406,6 +439,57 @@ TEST(SideFiles, AreFoundBesideTheRecordingByItsBaseName) {
     EXPECT_EQ(r.layout, "NMEA side file");
     EXPECT_EQ(r.readings.size(), 1u);
 }
+
+} // namespace
+} // namespace kivo::drivedata
+
+namespace kivo::drivedata {
+namespace {
+
+// ---- Every layout, cut short or with bytes flipped -----------------------------------------
+
+struct DamageCase {
+    const char* layout;
+    Bytes (*file)();
+};
+
+class DamagedLayouts : public testing::TestWithParam<DamageCase> {};
+
+// Whatever the damage: no crash, no hang, no more readings than the whole file has, and the
+// tables can be made from what was read.
+TEST_P(DamagedLayouts, GiveWhatCanBeRead) {
+    const Bytes whole = GetParam().file();
+    test::TempFolder folder;
+    const LayoutReadings intact = readForeignDriveData(folder.write("whole.mp4", asText(whole)));
+    ASSERT_EQ(intact.layout, GetParam().layout);
+    ASSERT_EQ(intact.problem, "");
+    std::uint32_t seed = 1;
+    for (std::size_t step = 0; step < 60; ++step) {
+        Bytes damaged = whole;
+        if (step % 2 == 0) {
+            damaged.resize(whole.size() * step / 60);
+        } else {
+            for (int flips = 0; flips < 8; ++flips) {
+                seed = seed * 1103515245u + 12345u;
+                damaged[(seed >> 8) % damaged.size()] ^= static_cast<std::uint8_t>(seed >> 24 | 1);
+            }
+        }
+        const LayoutReadings r = readForeignDriveData(folder.write("damaged.mp4", asText(damaged)));
+        if (step % 2 == 0) {
+            EXPECT_LE(r.readings.size(), intact.readings.size()) << step;
+        }
+        const DriveData d = loadDriveReadings(3, r.readings);
+        EXPECT_EQ(d.speedKmh.size(), 4u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, DamagedLayouts,
+    testing::Values(DamageCase{"GoPro GPMF", gpmfFixture},
+                    DamageCase{"Novatek freeGPS", [] { return novatekRecording(3, true); }},
+                    DamageCase{"Novatek freeGPS", [] { return novatekRecording(3, false); }},
+                    DamageCase{"BlackVue", blackVueFixture},
+                    DamageCase{"NMEA text track", nmeaTrackFixture}));
 
 } // namespace
 } // namespace kivo::drivedata

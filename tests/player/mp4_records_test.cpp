@@ -104,5 +104,22 @@ TEST(Mp4Records, AnIndexPointingPastTheEndReadsNoFurther) {
     EXPECT_FALSE(Mp4RecordReader::open(std::make_unique<drivedata::MemorySource>(moved)));
 }
 
+TEST(Mp4Records, FlippedBytesNeverReadPastThePicture) {
+    const Bytes whole = recording({{record(0, 60, 'a')}, {}, {record(200, 1023, 'b')}}, "avc1");
+    std::uint32_t seed = 7;
+    for (int round = 0; round < 200; ++round) {
+        Bytes damaged = whole;
+        for (int flips = 0; flips < 4; ++flips) {
+            seed = seed * 1103515245u + 12345u;
+            damaged[(seed >> 8) % damaged.size()] ^= static_cast<std::uint8_t>(seed >> 24 | 1);
+        }
+        auto reader = Mp4RecordReader::open(std::make_unique<drivedata::MemorySource>(damaged));
+        std::deque<DriveRecord> records;
+        while (reader && reader->next(records)) {
+        }
+        EXPECT_LE(records.size(), 3u); // one picture's records at most per picture
+    }
+}
+
 } // namespace
 } // namespace kivo::player
