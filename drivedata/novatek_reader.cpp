@@ -18,7 +18,7 @@ constexpr std::uint32_t kMaxBlockBytes = 64 * 1024;
 constexpr double kAccelUnitsPerG = 256.0;
 // A camera without the index box writes its first block within the first seconds of video.
 constexpr std::uint64_t kProbeBytes = 8ull << 20;
-constexpr std::size_t kScanChunk = 1 << 20;
+constexpr std::size_t kScanChunkBytes = 1 << 20;
 constexpr std::uint32_t kMsPerBlock = 1000;
 
 float leFloat(const std::uint8_t* p) {
@@ -50,13 +50,13 @@ bool statusLetter(std::uint8_t c) {
 // Offsets of the blocks inside [begin, end), found by their tag.
 void scan(const ByteSource& source, std::uint64_t begin, std::uint64_t end,
           std::vector<std::uint64_t>& found) {
-    std::vector<std::uint8_t> chunk(kScanChunk + kTag.size());
-    for (std::uint64_t at = begin; at < end; at += kScanChunk) {
+    std::vector<std::uint8_t> chunk(kScanChunkBytes + kTag.size());
+    for (std::uint64_t at = begin; at < end; at += kScanChunkBytes) {
         const std::size_t want =
             static_cast<std::size_t>(std::min<std::uint64_t>(chunk.size(), end - at));
         const std::size_t n = source.read(at, std::span(chunk.data(), want));
         const std::string_view text(reinterpret_cast<const char*>(chunk.data()), n);
-        for (std::size_t hit = text.find(kTag); hit != text.npos && hit < kScanChunk;
+        for (std::size_t hit = text.find(kTag); hit != text.npos && hit < kScanChunkBytes;
              hit = text.find(kTag, hit + 1)) {
             if (at + hit >= begin + kTagOffset) {
                 found.push_back(at + hit - kTagOffset);

@@ -9,7 +9,7 @@ namespace {
 using drivedata::fourcc;
 
 // Enough for the parameter sets and one or two records in front of the first slice.
-constexpr std::size_t kFirstRead = 512;
+constexpr std::size_t kFirstReadBytes = 512;
 constexpr int kSliceNalType = 1;
 constexpr int kIdrSliceNalType = 5;
 
@@ -57,7 +57,7 @@ Mp4RecordReader::open(std::unique_ptr<drivedata::ByteSource> source) {
 
 std::vector<DriveRecord> Mp4RecordReader::recordsOf(const drivedata::Mp4Sample& sample) {
     const auto size = static_cast<std::size_t>(sample.size);
-    head_.resize(std::min(size, kFirstRead));
+    head_.resize(std::min(size, kFirstReadBytes));
     head_.resize(source_->read(sample.offset, head_));
     const auto ls = static_cast<std::size_t>(lengthSize_);
     std::size_t pos = 0;
@@ -65,7 +65,7 @@ std::vector<DriveRecord> Mp4RecordReader::recordsOf(const drivedata::Mp4Sample& 
     while (pos + ls < size) {
         if (pos + ls + 1 > head_.size()) {
             const std::size_t have = head_.size();
-            head_.resize(std::min(size, pos + ls + 1 + kFirstRead));
+            head_.resize(std::min(size, pos + ls + 1 + kFirstReadBytes));
             head_.resize(have +
                          source_->read(sample.offset + have, std::span(head_).subspan(have)));
             if (pos + ls + 1 > head_.size()) {
