@@ -105,6 +105,16 @@ double scaleOf(const Stream& s, std::size_t element) {
     return v == 0 ? 1.0 : v;
 }
 
+// GPS9's days since 2000 and seconds of the day as UTC ms; 0 for values no clock gives.
+std::int64_t gps9Time(double days, double seconds) {
+    constexpr double kMaxDays = 200 * 366;
+    if (!(days >= 0 && days < kMaxDays && seconds >= 0 && seconds < 86401)) {
+        return 0;
+    }
+    return kUnixMsAt2000 + static_cast<std::int64_t>(days) * kMsPerDay +
+           static_cast<std::int64_t>(std::llround(seconds * 1000));
+}
+
 // "yymmddhhmmss.sss"
 std::int64_t gpsuTime(std::span<const std::uint8_t> text) {
     if (text.size() < 16) {
@@ -181,6 +191,11 @@ private:
                               static_cast<std::int64_t>(std::max<std::size_t>(count, 1));
     }
 
+    // Readings past the longest recording the tables hold are left out.
+    static bool inRange(std::int64_t ms) {
+        return ms >= 0 && ms <= std::int64_t{kMaxDurationSeconds} * 1000;
+    }
+
     void value(const Klv& k, Stream& s) {
         if (k.key == fourcc("SCAL")) {
             s.scale = numbers(k);
@@ -233,18 +248,18 @@ private:
                 return;
             }
             const double fix = nine ? (v.size() >= 9 ? v[8] : -1) : s.fix;
-            if ((fix >= 0 && fix < kMinFix) || (v[0] == 0 && v[1] == 0) || std::fabs(v[0]) > 90 ||
-                std::fabs(v[1]) > 180) {
+            if (!inRange(timeOf(i, k.repeat)) || (fix >= 0 && fix < kMinFix) ||
+                !std::isfinite(v[0]) || !std::isfinite(v[1]) || (v[0] == 0 && v[1] == 0) ||
+                std::fabs(v[0]) > 90 || std::fabs(v[1]) > 180) {
                 continue;
             }
             DriveReading r;
-            r.timeMs = static_cast<std::uint32_t>(std::max<std::int64_t>(0, timeOf(i, k.repeat)));
+            r.timeMs = static_cast<std::uint32_t>(timeOf(i, k.repeat));
             r.hasFix = true;
             r.fix = {v[0], v[1]};
             r.speedKmh = v[3] * kKmhPerMetrePerSecond;
             if (nine && v.size() >= 7) {
-                r.utcMs = kUnixMsAt2000 + static_cast<std::int64_t>(v[5]) * kMsPerDay +
-                          static_cast<std::int64_t>(std::llround(v[6] * 1000));
+                r.utcMs = gps9Time(v[5], v[6]);
             } else if (s.utcMs != 0) {
                 r.utcMs = s.utcMs + timeOf(i, k.repeat) - startMs_;
             }
@@ -258,8 +273,11 @@ private:
             if (!elements(k, s, k.data.data() + i * k.structSize, v) || v.size() < 3) {
                 return;
             }
+            if (!inRange(timeOf(i, k.repeat))) {
+                continue;
+            }
             DriveReading r;
-            r.timeMs = static_cast<std::uint32_t>(std::max<std::int64_t>(0, timeOf(i, k.repeat)));
+            r.timeMs = static_cast<std::uint32_t>(timeOf(i, k.repeat));
             r.hasG = true;
             r.gx = gUnitsFromMetresPerSecond2(v[0]);
             r.gy = gUnitsFromMetresPerSecond2(v[1]);

@@ -159,14 +159,14 @@ void readTrack(std::span<const std::uint8_t> trak, std::uint64_t fileSize, Mp4Fi
     std::vector<std::uint64_t> chunks;
     if (const auto stco = child(*stbl, fourcc("stco"))) {
         if (const auto t = table(*stco, 8, 4, problem, "stco")) {
-            chunks.resize(t->count);
+            chunks.resize(std::min<std::size_t>(t->count, kMaxSamples));
             for (std::size_t i = 0; i < chunks.size(); ++i) {
                 chunks[i] = be32(t->entries.data() + 4 * i);
             }
         }
     } else if (const auto co64 = child(*stbl, fourcc("co64"))) {
         if (const auto t = table(*co64, 8, 8, problem, "co64")) {
-            chunks.resize(t->count);
+            chunks.resize(std::min<std::size_t>(t->count, kMaxSamples));
             for (std::size_t i = 0; i < chunks.size(); ++i) {
                 chunks[i] = be64(t->entries.data() + 8 * i);
             }
@@ -232,6 +232,16 @@ void readTrack(std::span<const std::uint8_t> trak, std::uint64_t fileSize, Mp4Fi
 }
 
 } // namespace
+
+std::int64_t Mp4Track::milliseconds(std::int64_t time) const {
+    constexpr std::int64_t kYearSeconds = 366LL * 24 * 60 * 60;
+    if (timescale == 0 || time < 0) {
+        return 0;
+    }
+    const std::int64_t scale = timescale;
+    const std::int64_t seconds = std::min(time / scale, kYearSeconds);
+    return seconds * 1000 + (seconds == kYearSeconds ? 0 : time % scale * 1000 / scale);
+}
 
 std::vector<Mp4Box> listBoxes(const ByteSource& source, std::uint64_t begin, std::uint64_t end,
                               std::string* problem) {

@@ -40,9 +40,8 @@ struct Mp4Track {
     std::uint32_t timescale = 0;
     std::vector<std::uint8_t> sampleEntry; // the first sample entry, header included
     std::vector<Mp4Sample> samples;
-    std::int64_t milliseconds(std::int64_t time) const {
-        return timescale == 0 ? 0 : time * 1000 / static_cast<std::int64_t>(timescale);
-    }
+    // Track units as ms; times past a year (a damaged table) read as a year.
+    std::int64_t milliseconds(std::int64_t time) const;
 };
 
 // What the index of a file says. An index cut short or pointing past the end of the file keeps

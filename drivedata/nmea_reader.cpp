@@ -72,7 +72,10 @@ int timeOfDay(std::string_view t) {
     if (h < 0 || h > 23 || m < 0 || m > 59 || s < 0 || s > 60) {
         return -1;
     }
-    const double fraction = t.size() > 6 && t[6] == '.' ? i18n::leadingDouble(t.substr(6)) : 0.0;
+    double fraction = t.size() > 6 && t[6] == '.' ? i18n::leadingDouble(t.substr(6)) : 0.0;
+    if (!(fraction >= 0 && fraction < 1)) {
+        fraction = 0; // ".1e300" and the like
+    }
     return ((h * 60 + m) * 60 + s) * 1000 + static_cast<int>(std::lround(fraction * 1000));
 }
 
