@@ -20,8 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             length = kSampleBufferBytes;
         }
     }
-    std::string error;
-    if (auto engine = PlaybackEngine::open(path, true, &error)) {
+    (void)probeDurationMs(path);
+    if (auto engine = PlaybackEngine::open(path, true).engine) {
         engine->play();
         (void)engine->present();
         (void)engine->takeSound();

@@ -25,18 +25,20 @@ std::optional<std::int64_t> frameUs(const AVFormatContext& format, int index) {
 }
 
 std::int64_t toUs(std::int64_t ts, AVRational timeBase) {
-    return av_rescale_q(ts, timeBase, AV_TIME_BASE_Q);
+    return av_rescale_q(ts, timeBase, AVRational{1, AV_TIME_BASE});
 }
 
 // The end of the pictures by the index, when every stream has one and each lies inside the file.
 std::optional<std::int64_t> endFromIndex(const AVFormatContext& format,
-                                         const std::vector<int>& streams) {
+                                         const std::vector<int>& streams, bool avi) {
     const std::int64_t fileBytes = format.pb != nullptr ? avio_size(format.pb) : -1;
     std::optional<std::int64_t> end;
     for (const int index : streams) {
         AVStream* st = format.streams[index];
         const int entries = avformat_index_get_entries_count(st);
-        if (entries <= 0) {
+        // FFmpeg's AVI reader indexes what it has read so far; only an index that holds as many
+        // pictures as the header counts is the file's own.
+        if (entries <= 0 || (avi && st->nb_frames != entries)) {
             return std::nullopt;
         }
         const AVIndexEntry* last = avformat_index_get_entry(st, entries - 1);
@@ -51,39 +53,65 @@ std::optional<std::int64_t> endFromIndex(const AVFormatContext& format,
     return end;
 }
 
-// The end of the pictures by reading packets: from the given byte on, or from the start.
-std::optional<std::int64_t> endFromPackets(const std::string& path,
-                                           const std::vector<int>& streams,
-                                           std::optional<std::int64_t> fromByte) {
+// Records the end of a packet of one of the streams.
+void notePacketEnd(const AVFormatContext& format, const AVPacket& packet,
+                   const std::vector<int>& streams, std::optional<std::int64_t>& end) {
+    const int index = packet.stream_index;
+    const std::int64_t ts = packet.pts != AV_NOPTS_VALUE ? packet.pts : packet.dts;
+    if ((packet.flags & AV_PKT_FLAG_CORRUPT) != 0 || ts == AV_NOPTS_VALUE ||
+        std::find(streams.begin(), streams.end(), index) == streams.end()) {
+        return; // the picture a cut went through never shows
+    }
+    const AVRational timeBase = format.streams[index]->time_base;
+    const std::int64_t length = packet.duration > 0 ? toUs(packet.duration, timeBase)
+                                                    : frameUs(format, index).value_or(0);
+    const std::int64_t packetEnd = toUs(ts, timeBase) + length;
+    end = std::max(end.value_or(packetEnd), packetEnd);
+}
+
+// The end of the pictures by reading the file's last bytes, in a demuxer of its own.
+std::optional<std::int64_t> endFromTail(const std::string& path, const std::vector<int>& streams,
+                                        std::int64_t fromByte) {
     AVFormatContext* raw = nullptr;
     if (avformat_open_input(&raw, path.c_str(), nullptr, nullptr) < 0) {
         return std::nullopt;
     }
     FormatPtr format(raw);
-    for (unsigned i = 0; i < format->nb_streams; ++i) {
-        const bool wanted = std::find(streams.begin(), streams.end(), static_cast<int>(i)) !=
-                            streams.end();
-        format->streams[i]->discard = wanted ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
-    }
-    if (fromByte &&
-        av_seek_frame(format.get(), -1, *fromByte, AVSEEK_FLAG_BYTE | AVSEEK_FLAG_ANY) < 0) {
+    if (av_seek_frame(format.get(), -1, fromByte, AVSEEK_FLAG_BYTE | AVSEEK_FLAG_ANY) < 0) {
         return std::nullopt;
     }
     PacketPtr packet = makePacket();
     std::optional<std::int64_t> end;
     for (int n = 0; n < kMaxScanPackets && av_read_frame(format.get(), packet.get()) >= 0; ++n) {
-        const int index = packet->stream_index;
-        const std::int64_t ts = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
-        if (ts != AV_NOPTS_VALUE && index >= 0 &&
-            std::find(streams.begin(), streams.end(), index) != streams.end()) {
-            const AVRational timeBase = format->streams[index]->time_base;
-            const std::int64_t length = packet->duration > 0 ? toUs(packet->duration, timeBase)
-                                                             : frameUs(*format, index).value_or(0);
-            const std::int64_t packetEnd = toUs(ts, timeBase) + length;
-            end = std::max(end.value_or(packetEnd), packetEnd);
+        notePacketEnd(*format, *packet, streams, end);
+        av_packet_unref(packet.get());
+    }
+    return end;
+}
+
+// The end of the pictures of an AVI without an index, by reading it through from the start.
+// Reading makes FFmpeg's AVI reader index every packet it passes, but as a key frame; the true
+// key frames are marked here, so that seeks land on pictures that can be decoded. The file is
+// then wound back to its start.
+std::optional<std::int64_t> endFromAviScan(AVFormatContext& format,
+                                           const std::vector<int>& streams) {
+    PacketPtr packet = makePacket();
+    std::optional<std::int64_t> end;
+    for (int n = 0; n < kMaxScanPackets && av_read_frame(&format, packet.get()) >= 0; ++n) {
+        notePacketEnd(format, *packet, streams, end);
+        AVStream* st = format.streams[packet->stream_index];
+        if (st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && packet->dts != AV_NOPTS_VALUE &&
+            (packet->flags & AV_PKT_FLAG_KEY) == 0) {
+            const int at = av_index_search_timestamp(st, packet->dts, AVSEEK_FLAG_ANY);
+            const AVIndexEntry* entry = avformat_index_get_entry(st, at);
+            if (entry != nullptr && entry->timestamp == packet->dts) {
+                av_add_index_entry(st, entry->pos, entry->timestamp, entry->size,
+                                   entry->min_distance, 0);
+            }
         }
         av_packet_unref(packet.get());
     }
+    av_seek_frame(&format, -1, 0, AVSEEK_FLAG_BACKWARD);
     return end;
 }
 
@@ -117,7 +145,7 @@ std::vector<int> videoStreamsOf(const AVFormatContext& format) {
     return streams;
 }
 
-Timeline measureTimeline(const std::string& path, const AVFormatContext& format,
+Timeline measureTimeline(const std::string& path, AVFormatContext& format,
                          const std::vector<int>& videoStreams) {
     Timeline timeline;
     if (videoStreams.empty()) {
@@ -136,15 +164,14 @@ Timeline measureTimeline(const std::string& path, const AVFormatContext& format,
     }
     timeline.originUs = *origin;
 
-    std::optional<std::int64_t> end = endFromIndex(format, videoStreams);
-    const bool avi = std::strstr(format.iformat->name, "avi") != nullptr;
-    if (!end && !avi && format.pb != nullptr) {
+    const bool avi = std::strcmp(format.iformat->name, "avi") == 0;
+    std::optional<std::int64_t> end = endFromIndex(format, videoStreams, avi);
+    if (!end && avi) {
+        end = endFromAviScan(format, videoStreams);
+    } else if (!end && format.pb != nullptr) {
         const std::int64_t fileBytes = avio_size(format.pb);
-        end = endFromPackets(path, videoStreams,
-                             std::max<std::int64_t>(0, fileBytes - kTailScanBytes));
-    }
-    if (!end) {
-        end = endFromPackets(path, videoStreams, std::nullopt);
+        end = endFromTail(path, videoStreams,
+                          std::max<std::int64_t>(0, fileBytes - kTailScanBytes));
     }
     if (end) {
         timeline.durationUs = std::max<std::int64_t>(0, *end - timeline.originUs);
@@ -153,7 +180,7 @@ Timeline measureTimeline(const std::string& path, const AVFormatContext& format,
 }
 
 std::int64_t probeDurationMs(const std::string& path) {
-    const FormatPtr format = openInput(path);
+    FormatPtr format = openInput(path);
     if (!format) {
         return -1;
     }

@@ -190,7 +190,7 @@ void PlaybackEngine::stop() {
 }
 
 std::int64_t PlaybackEngine::toUs(std::int64_t pts, AVRational timeBase) const {
-    return av_rescale_q(pts, timeBase, AV_TIME_BASE_Q) - originUs_;
+    return av_rescale_q(pts, timeBase, AVRational{1, AV_TIME_BASE}) - originUs_;
 }
 
 // ---- requests from the window ----

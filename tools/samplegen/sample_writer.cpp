@@ -8,6 +8,7 @@ extern "C" {
 }
 
 #include <cmath>
+#include <cstring>
 #include <deque>
 #include <stdexcept>
 
@@ -62,6 +63,10 @@ Encoded videoEncoder(AVFormatContext* out, VideoCodec kind, int width, int heigh
     }
     check(avcodec_open2(c, codec, nullptr), "open the video encoder");
     check(avcodec_parameters_from_context(e.stream->codecpar, c), "video parameters");
+    if (hevc && std::strcmp(out->oformat->name, "avi") == 0) {
+        // FFmpeg's AVI writer knows no tag for HEVC; readers know this one.
+        e.stream->codecpar->codec_tag = MKTAG('H', 'E', 'V', 'C');
+    }
     e.stream->time_base = c->time_base;
     return e;
 }
