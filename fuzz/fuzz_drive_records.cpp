@@ -22,6 +22,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::uint8_t* end = std::find(data + pos, data + size, '\n');
         const std::uint8_t* record = data + pos;
         pos = static_cast<std::size_t>(end - data) + 1;
+        if (record == end) {
+            *timeMs = 0;
+            *length = 0;
+            return std::int32_t{0}; // an empty record
+        }
         *timeMs = static_cast<std::uint32_t>(record[0]) * 1000 + 999;
         const auto bytes = std::min<std::size_t>(static_cast<std::size_t>(end - record - 1),
                                                  static_cast<std::size_t>(*length));
