@@ -141,8 +141,7 @@ struct Reader {
             if (speed[at] > 0) {
                 filled = 0;
             } else if (speed[at] == 0 && i >= 1 && filled < kMaxBridgedSeconds &&
-                       speed[at - 1] > kBridgeMinKmh &&
-                       (i == 1 || speed[at - 2] > kBridgeMinKmh)) {
+                       speed[at - 1] > kBridgeMinKmh && (i == 1 || speed[at - 2] > kBridgeMinKmh)) {
                 speed[at] = speed[at - 1];
                 ++filled;
             }

@@ -5,8 +5,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace kivo::devicesetup;
     SetupRecord record;
-    if (parseSetupXml(kivo::fuzz::textOf(data, size), record).status ==
-        SetupReadResult::Read) {
+    if (parseSetupXml(kivo::fuzz::textOf(data, size), record).status == SetupReadResult::Read) {
         const std::string written = formatSetupXml(record);
         SetupRecord again;
         (void)parseSetupXml(written, again);

@@ -8,8 +8,8 @@ namespace kivo::fuzz {
 
 const std::string& scratchFolder() {
     static const std::string folder = [] {
-        const auto path = std::filesystem::temp_directory_path() /
-                          ("kivo-fuzz-" + std::to_string(::getpid()));
+        const auto path =
+            std::filesystem::temp_directory_path() / ("kivo-fuzz-" + std::to_string(::getpid()));
         std::filesystem::create_directories(path);
         return path.string() + "/";
     }();

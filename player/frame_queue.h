@@ -15,7 +15,7 @@ namespace kivo::player {
 
 // A decoded picture ready to show, with the decoder's frame kept for full-size capture.
 struct VideoFrame {
-    QImage image; // at the window's size, brightness and mirror applied
+    QImage image;             // at the window's size, brightness and mirror applied
     PictureSettings settings; // those the image was made with
     std::shared_ptr<AVFrame> source;
     std::int64_t ptsUs = 0;

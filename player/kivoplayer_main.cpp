@@ -118,13 +118,16 @@ private:
             return;
         }
         const auto s = p->stats();
-        status_->setText(QString("%1 / %2 s   rate %3   brightness %4   shown %5   dropped %6")
-                             .arg(static_cast<double>(p->position()) / static_cast<double>(kHnsPerSecond), 0, 'f', 2)
-                             .arg(static_cast<double>(p->duration()) / static_cast<double>(kHnsPerSecond), 0, 'f', 2)
-                             .arg(p->rate())
-                             .arg(brightness_)
-                             .arg(s.shown)
-                             .arg(s.dropped));
+        status_->setText(
+            QString("%1 / %2 s   rate %3   brightness %4   shown %5   dropped %6")
+                .arg(static_cast<double>(p->position()) / static_cast<double>(kHnsPerSecond), 0,
+                     'f', 2)
+                .arg(static_cast<double>(p->duration()) / static_cast<double>(kHnsPerSecond), 0,
+                     'f', 2)
+                .arg(p->rate())
+                .arg(brightness_)
+                .arg(s.shown)
+                .arg(s.dropped));
     }
 
     PlayerHost host_;
@@ -193,7 +196,8 @@ int main(int argc, char** argv) {
                 std::printf("shown %lld dropped %lld cpu %.2f s position %.3f s\n",
                             static_cast<long long>(s.shown), static_cast<long long>(s.dropped),
                             cpuSeconds() - cpuAtStart,
-                            static_cast<double>(host.player()->position()) / static_cast<double>(kHnsPerSecond));
+                            static_cast<double>(host.player()->position()) /
+                                static_cast<double>(kHnsPerSecond));
             }
             app.quit();
         });

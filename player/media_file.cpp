@@ -63,8 +63,8 @@ void notePacketEnd(const AVFormatContext& format, const AVPacket& packet,
         return; // the picture a cut went through never shows
     }
     const AVRational timeBase = format.streams[index]->time_base;
-    const std::int64_t length = packet.duration > 0 ? toUs(packet.duration, timeBase)
-                                                    : frameUs(format, index).value_or(0);
+    const std::int64_t length =
+        packet.duration > 0 ? toUs(packet.duration, timeBase) : frameUs(format, index).value_or(0);
     const std::int64_t packetEnd = toUs(ts, timeBase) + length;
     end = std::max(end.value_or(packetEnd), packetEnd);
 }
@@ -170,8 +170,8 @@ Timeline measureTimeline(const std::string& path, AVFormatContext& format,
         end = endFromAviScan(format, videoStreams);
     } else if (!end && format.pb != nullptr) {
         const std::int64_t fileBytes = avio_size(format.pb);
-        end = endFromTail(path, videoStreams,
-                          std::max<std::int64_t>(0, fileBytes - kTailScanBytes));
+        end =
+            endFromTail(path, videoStreams, std::max<std::int64_t>(0, fileBytes - kTailScanBytes));
     }
     if (end) {
         timeline.durationUs = std::max<std::int64_t>(0, *end - timeline.originUs);

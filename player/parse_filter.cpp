@@ -22,8 +22,8 @@ std::unique_ptr<ParseFilterControl> ParseFilterControl::open(const std::string& 
     const AVCodecParameters* par = format->streams[first]->codecpar;
     control->codec_ = par->codec_id == AV_CODEC_ID_HEVC ? VideoCodec::Hevc : VideoCodec::H264;
     control->lengthSize_ = nalLengthSize(
-        std::span<const std::uint8_t>(par->extradata, static_cast<std::size_t>(
-                                                          std::max(par->extradata_size, 0))),
+        std::span<const std::uint8_t>(par->extradata,
+                                      static_cast<std::size_t>(std::max(par->extradata_size, 0))),
         control->codec_);
     control->streamIndex_ = first;
     control->format_ = std::move(format);

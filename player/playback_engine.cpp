@@ -135,9 +135,9 @@ void PlaybackEngine::openAudioStream(int index) {
     }
     AVChannelLayout out = AV_CHANNEL_LAYOUT_STEREO;
     SwrContext* swr = nullptr;
-    const int rc = swr_alloc_set_opts2(&swr, &out, AV_SAMPLE_FMT_S16, kOutputSampleRate,
-                                       &as->codec->ch_layout, as->codec->sample_fmt,
-                                       as->codec->sample_rate, 0, nullptr);
+    const int rc =
+        swr_alloc_set_opts2(&swr, &out, AV_SAMPLE_FMT_S16, kOutputSampleRate, &as->codec->ch_layout,
+                            as->codec->sample_fmt, as->codec->sample_rate, 0, nullptr);
     as->resampler.reset(swr);
     if (rc < 0 || swr_init(swr) < 0) {
         return;
@@ -370,8 +370,8 @@ void PlaybackEngine::videoLoop(VideoStream& vs) {
     const auto push = [&](const AVFrame& f, std::int64_t ptsUs) {
         const PictureSettings settings = outputSettings(vs.channel);
         QImage image = render(f, outputSize(vs.channel, f), settings, sws);
-        pushed = vs.frames.push({std::move(image), settings, share(&f), ptsUs, serial}, keep) ||
-                 pushed;
+        pushed =
+            vs.frames.push({std::move(image), settings, share(&f), ptsUs, serial}, keep) || pushed;
     };
     while (vs.packets.get(item)) {
         if (item.serial != serial) {

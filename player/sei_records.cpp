@@ -75,8 +75,7 @@ int nalType(std::span<const std::uint8_t> nal, VideoCodec codec) {
 
 bool isSei(std::span<const std::uint8_t> nal, VideoCodec codec) {
     return nal.size() > headerBytes(codec) &&
-           nalType(nal, codec) ==
-               (codec == VideoCodec::Hevc ? kHevcPrefixSeiNalType : kSeiNalType);
+           nalType(nal, codec) == (codec == VideoCodec::Hevc ? kHevcPrefixSeiNalType : kSeiNalType);
 }
 
 // Picture slices: H.264 types 1 to 5, HEVC's video coding layer types 0 to 31.
@@ -156,7 +155,8 @@ std::vector<std::uint8_t> buildRecordNal(const DriveRecord& record, VideoCodec c
     std::vector<std::uint8_t> nal = {0, 0, 0, 1};
     if (codec == VideoCodec::Hevc) {
         // Prefix SEI, layer 0, temporal id 0 (written plus one).
-        nal.insert(nal.end(), {static_cast<std::uint8_t>(kHevcPrefixSeiNalType << 1), 1});
+        nal.push_back(static_cast<std::uint8_t>(kHevcPrefixSeiNalType << 1));
+        nal.push_back(1);
     } else {
         nal.push_back(kSeiNalType);
     }

@@ -13,8 +13,8 @@
 #include <QtTest>
 
 using namespace kivo::player;
-using kivo::samplegen::AudioKind;
 using kivo::player::VideoCodec;
+using kivo::samplegen::AudioKind;
 using kivo::samplegen::RecordingOptions;
 
 namespace {

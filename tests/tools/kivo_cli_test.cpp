@@ -290,8 +290,7 @@ TEST(KivoExport, TimesCrossMidnightAndGpxIsUtc) {
         }
         r = run(exportCommand, args);
         ASSERT_EQ(r.status, 0) << r.err;
-        EXPECT_NE(r.out.find(std::string("<time>") + zone.firstTime + "</time>"),
-                  std::string::npos)
+        EXPECT_NE(r.out.find(std::string("<time>") + zone.firstTime + "</time>"), std::string::npos)
             << zone.tz << " " << r.out.substr(0, 400);
     }
     if (savedTz.empty()) {

@@ -117,9 +117,10 @@ std::string isoText(std::chrono::seconds sinceEpoch, const char* zone) {
     const year_month_day date{sys_days{dayCount}};
     const hh_mm_ss time{sinceEpoch - dayCount};
     char text[40];
-    std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02d:%02d:%02d%s", static_cast<int>(date.year()),
-                  static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
-                  static_cast<int>(time.hours().count()), static_cast<int>(time.minutes().count()),
+    std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02d:%02d:%02d%s",
+                  static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
+                  static_cast<unsigned>(date.day()), static_cast<int>(time.hours().count()),
+                  static_cast<int>(time.minutes().count()),
                   static_cast<int>(time.seconds().count()), zone);
     return text;
 }
@@ -158,8 +159,8 @@ std::optional<minutes> parseUtcOffset(const std::string& text) {
     if (signed_) {
         sign = text[0];
     }
-    const int got = std::sscanf(digits.c_str(), "%2d%n:%2d%n", &hoursPart, &used, &minutesPart,
-                                &used);
+    const int got =
+        std::sscanf(digits.c_str(), "%2d%n:%2d%n", &hoursPart, &used, &minutesPart, &used);
     if (got < 1 || static_cast<std::size_t>(used) != digits.size() || minutesPart > 59 ||
         minutesPart < 0 || hoursPart < 0) {
         return std::nullopt;
@@ -212,10 +213,9 @@ void writeCsv(const std::vector<Track>& tracks, std::ostream& out) {
             const auto& g = t.data.gSamples[s];
             const std::string time =
                 t.start ? isoText((*t.start + seconds{s}).time_since_epoch(), "") : "";
-            out << t.name << "," << s << "," << time << ","
-                << coordinate(t.data.fixes[s].latitude) << ","
-                << coordinate(t.data.fixes[s].longitude) << "," << t.data.speedKmh[s] << "," << g.x
-                << "," << g.y << "," << g.z << "\n";
+            out << t.name << "," << s << "," << time << "," << coordinate(t.data.fixes[s].latitude)
+                << "," << coordinate(t.data.fixes[s].longitude) << "," << t.data.speedKmh[s] << ","
+                << g.x << "," << g.y << "," << g.z << "\n";
         }
     }
 }

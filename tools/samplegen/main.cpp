@@ -148,6 +148,8 @@ int writeCard(const std::string& folder, const RecordingOptions& base) {
     const Item items[] = {
         {"NORMAL/130405_120000_I1.mp4", [](RecordingOptions&) {}},
         {"NORMAL/130405_120100_I1.mp4", [](RecordingOptions& o) { o.drive.startHourUtc = 13; }},
+        {"NORMAL/130405_120200_I1.mp4",
+         [](RecordingOptions& o) { o.codec = kivo::player::VideoCodec::Hevc; }},
         {"EVENT/H130405_120130_E.mp4", [](RecordingOptions& o) { o.drive.shockSeconds = {3}; }},
         {"EVENT/20130405_120230_E1.avi",
          [](RecordingOptions& o) {

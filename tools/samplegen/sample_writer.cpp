@@ -240,8 +240,8 @@ private:
             return;
         }
         const auto au = insertBeforeFirstSlice(
-            std::span<const std::uint8_t>(packet.data, static_cast<std::size_t>(packet.size)),
-            nals, o_.codec);
+            std::span<const std::uint8_t>(packet.data, static_cast<std::size_t>(packet.size)), nals,
+            o_.codec);
         PacketPtr replaced = makePacket();
         check(av_new_packet(replaced.get(), static_cast<int>(au.size())), "packet");
         std::copy(au.begin(), au.end(), replaced->data);
