@@ -4,7 +4,9 @@
 #include "i18n/file_bytes.h"
 #include "i18n/number_text.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -97,6 +99,12 @@ bool takesValue(const ReadRule* rule, const SetupRecord& record) {
     return true;
 }
 
+// An integer text moved by some steps, held within int: a file may say 2147483647.
+std::string shiftedInteger(std::string_view text, long long steps) {
+    const long long shifted = static_cast<long long>(i18n::leadingInt(text)) + steps;
+    return std::to_string(std::clamp<long long>(shifted, INT_MIN, INT_MAX));
+}
+
 std::string switchText(std::string_view value) {
     return value == "true" ? "1" : "0";
 }
@@ -112,7 +120,7 @@ void store(const ReadRule& rule, std::string_view value, SetupRecord& record) {
         record.set(rule.setting, std::to_string(i18n::leadingInt(value)));
         break;
     case Read::VideoQuality:
-        record.set(rule.setting, std::to_string(i18n::leadingInt(value) + 1));
+        record.set(rule.setting, shiftedInteger(value, 1));
         break;
     case Read::Switch:
     case Read::FlagSwitch:
@@ -174,9 +182,9 @@ std::string switchValue(const SetupRecord& record, Setting setting) {
 }
 
 std::string gmtText(const SetupRecord& record) {
-    const int hours = i18n::leadingInt(record.get(Setting::gmt)) +
-                      i18n::leadingInt(record.get(Setting::summerTimeEnable));
-    return (hours >= 0 ? "+" : "") + std::to_string(hours);
+    const std::string hours = shiftedInteger(
+        record.get(Setting::gmt), i18n::leadingInt(record.get(Setting::summerTimeEnable)));
+    return (hours.front() == '-' ? "" : "+") + hours;
 }
 
 // The items of the file in their order, each present only when its condition holds.
@@ -192,7 +200,7 @@ std::vector<std::pair<Setting, std::string>> writtenItems(const SetupRecord& r) 
     for (Setting s : {S::productName, S::modelName, S::swVersion, S::hwVersion}) {
         add(s, r.get(s));
     }
-    add(S::videoQuality, std::to_string(i18n::leadingInt(r.get(S::videoQuality)) - 1));
+    add(S::videoQuality, shiftedInteger(r.get(S::videoQuality), -1));
     add(S::audioInEnable, switchValue(r, S::audioInEnable));
     add(S::audioOutVolume, integerText(r.get(S::audioOutVolume)));
     flagged(S::eventSoundEnable, switchValue(r, S::eventSoundEnable));
