@@ -6,9 +6,11 @@
 #include "skin/skin_button.h"
 #include "skin/skin_static.h"
 #include "skin/table_text.h"
+#include "skin/text_fit.h"
 
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QUrl>
@@ -25,6 +27,21 @@ constexpr int kLayoutCentreY = 300;
 constexpr int kButtonY = 118;
 constexpr int kButtonWidth = 60;
 constexpr int kButtonHeight = 22;
+// The text areas: message and detail share their left edge and width.
+constexpr int kTextLeft = 76;
+constexpr int kTextWidth = 268;
+constexpr int kTextAreaHeight = 40;
+constexpr int kMessageTop = 55;
+constexpr int kMessageTopWithDetail = 50;
+constexpr int kDetailTop = 71;
+// Text stays between the line under the title and the line over the buttons (or the bottom).
+constexpr int kTextZoneTop = 29;
+// Lines are fitted across; the block's height is handled by moving it.
+constexpr int kAnyHeight = 1 << 16;
+// A long detail is shrunk to this before it is cut; smaller grey text is hard to read.
+constexpr int kSmallestDetailPixels = 12;
+constexpr int kTextZoneBottomWithButtons = 107;
+constexpr int kTextZoneBottomWithoutButtons = 115;
 
 int iconBitmapOf(int kind) {
     switch (kind) {
@@ -125,13 +142,7 @@ void CMsgBoxDlg::build() {
     icon->setSkin(iconBitmap, 0, 0, iconBitmap);
     icon->setGeometry(12, 38, 56, 46);
     icon->setEnabled(false);
-    const int messageFormat = centred_ ? Qt::AlignCenter : (Qt::AlignVCenter | Qt::AlignLeft);
-    auto* first = line(this, message_, kMessage, fonts_.bold, messageFormat | Qt::TextWordWrap,
-                       QRect(76, detail_.isEmpty() ? 55 : 50, 268, 40));
-    first->setObjectName("message");
-    auto* second = line(this, detail_, kGreyText, fonts_.normal, Qt::AlignCenter | Qt::TextWordWrap,
-                        QRect(76, 71, 268, 40));
-    second->setObjectName("detail");
+    layOutText();
     if (hasButtons()) {
         if (kind_ == Information || kind_ == Warning) {
             auto* ok = makeButton(kOkButtonId, 152, tableText(i18n::Text::Ok, languageIndex_));
@@ -154,7 +165,53 @@ void CMsgBoxDlg::build() {
         setGeometry(*place_);
     } else {
         setFixedSize(kWidth, height);
-        move(boxPlace(owner_, kWidth, height));
+        // Always top + 300 - 75: a box without buttons keeps the top of one with them.
+        move(boxPlace(owner_, kWidth, kHeight));
+    }
+}
+
+// One line per area, as the box was drawn: the message's own line breaks are kept and never
+// added to; a line too wide for the area gets a smaller font. The detail (often a file error
+// with its path) is one line, cut in the middle when too long, with the whole of it as tooltip.
+// When the lines would overlap or cross the line over the buttons, the block moves up.
+void CMsgBoxDlg::layOutText() {
+    const QSize area(kTextWidth, kTextAreaHeight);
+    const QStringList messageLines = message_.split('\n');
+    const QFont messageFont = fittedFont(fonts_.bold, messageLines, {kTextWidth, kAnyHeight});
+    const int messageHeight = message_.isEmpty() ? 0 : laidOutHeight(messageFont, message_);
+    const int messageAreaTop = detail_.isEmpty() ? kMessageTop : kMessageTopWithDetail;
+    QRect messageRect(kTextLeft, messageAreaTop + (area.height() - messageHeight) / 2, kTextWidth,
+                      messageHeight);
+
+    const QFont detailFont =
+        fittedFont(fonts_.normal, {detail_}, {kTextWidth, kAnyHeight}, kSmallestDetailPixels);
+    const QFontMetrics detailMetrics(detailFont);
+    const QString shownDetail = detailMetrics.elidedText(detail_, Qt::ElideMiddle, kTextWidth);
+    const int detailHeight = detail_.isEmpty() ? 0 : laidOutHeight(detailFont, shownDetail);
+    QRect detailRect(kTextLeft, kDetailTop + (area.height() - detailHeight) / 2, kTextWidth,
+                     detailHeight);
+    if (!message_.isEmpty() && detailRect.top() <= messageRect.bottom()) {
+        detailRect.moveTop(messageRect.bottom() + 1);
+    }
+    const int zoneBottom =
+        hasButtons() ? kTextZoneBottomWithButtons : kTextZoneBottomWithoutButtons;
+    const int lastBottom = detail_.isEmpty() ? messageRect.bottom() : detailRect.bottom();
+    const int rise = std::min(std::max(0, lastBottom - zoneBottom),
+                              std::max(0, messageRect.top() - kTextZoneTop));
+    messageRect.translate(0, -rise);
+    detailRect.translate(0, -rise);
+
+    const int messageFormat =
+        centred_ ? Qt::AlignCenter : static_cast<int>(Qt::AlignVCenter | Qt::AlignLeft);
+    auto* first = line(this, message_, kMessage, messageFont, messageFormat, messageRect);
+    first->setObjectName("message");
+    auto* second = line(this, shownDetail, kGreyText, detailFont,
+                        Qt::AlignCenter | Qt::TextSingleLine, detailRect);
+    second->setObjectName("detail");
+    if (shownDetail != detail_) {
+        second->setToolTipText(detail_);
+        // The tooltip needs the mouse; a press the static leaves unhandled still drags the box.
+        second->setAttribute(Qt::WA_TransparentForMouseEvents, false);
     }
 }
 

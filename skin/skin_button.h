@@ -60,6 +60,9 @@ public:
     bool hovering() const { return hovering_; }
     // The colour the caption was last drawn in (for checks of the look).
     QColor lastCaptionColor() const { return lastCaptionColor_; }
+    // The button's font, made smaller when the caption would not fit between the borders.
+    QFont captionFont() const;
+    QRect captionArea() const;
 
 signals:
     // Drawn hovered or pressed (0x4D2); drawn idle, or the mouse left (0x4D3).
@@ -72,6 +75,7 @@ protected:
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;

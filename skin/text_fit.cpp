@@ -1,0 +1,43 @@
+#include "skin/text_fit.h"
+
+#include <QFontMetrics>
+#include <algorithm>
+
+namespace kivo::skin {
+namespace {
+
+// Measured with the text's own layout, so the faces that draw other scripts (taller Hangul,
+// for one) count as well as the font's own.
+bool fits(const QFont& font, const QStringList& lines, const QSize& area) {
+    const QFontMetrics metrics(font);
+    const QRect laidOut = metrics.boundingRect(QRect(QPoint(0, 0), area),
+                                               Qt::AlignLeft | Qt::AlignTop, lines.join('\n'));
+    return laidOut.width() <= area.width() && laidOut.height() <= area.height();
+}
+
+} // namespace
+
+int laidOutHeight(const QFont& font, const QString& text) {
+    constexpr int kUnbounded = 1 << 16;
+    return QFontMetrics(font)
+        .boundingRect(QRect(0, 0, kUnbounded, kUnbounded), Qt::AlignLeft | Qt::AlignTop, text)
+        .height();
+}
+
+QFont fittedFont(const QFont& font, const QStringList& lines, const QSize& area,
+                 int smallestPixels) {
+    if (fits(font, lines, area)) {
+        return font;
+    }
+    QFont smaller = font;
+    const int start = font.pixelSize() > 0 ? font.pixelSize() : QFontMetrics(font).height();
+    for (int pixels = start - 1; pixels >= smallestPixels; --pixels) {
+        smaller.setPixelSize(pixels);
+        if (fits(smaller, lines, area)) {
+            return smaller;
+        }
+    }
+    return smaller;
+}
+
+} // namespace kivo::skin
