@@ -99,8 +99,10 @@ void SkinPainter::paintBitmap() {
     case 2276:
     case 2284:
     case 2285:
-    case 2538:
         windowBackground(false);
+        return;
+    case 2538:
+        pickerBackground();
         return;
     case 2008:
         windowBackground(true);
@@ -210,6 +212,14 @@ void SkinPainter::windowBackground(bool withButtonBar) {
         p_.setPen(QPen(palette::kEdge, 1));
         p_.drawLine(QPointF(8, r_.height() - 40.5), QPointF(r_.width() - 8, r_.height() - 40.5));
     }
+}
+
+void SkinPainter::pickerBackground() {
+    // No title: the pickers are a column of buttons, and a taller picker stretches the middle.
+    p_.fillRect(r_, palette::kWindow);
+    p_.setPen(QPen(palette::kEdge, 1));
+    p_.setBrush(Qt::NoBrush);
+    p_.drawRect(r_.adjusted(0.5, 0.5, -0.5, -0.5));
 }
 
 void SkinPainter::mainBackground() {
