@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QtTest>
 #include <functional>
+#include <unistd.h>
 
 using namespace kivo::devicesetup;
 using kivo::skin::CxSkinButton;
@@ -267,6 +268,79 @@ private slots:
         }
     }
 
+    // Every option button of every group: its page, and the value it holds.
+    void windowEveryOptionButton_data() {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<int>("id");
+        QTest::addColumn<int>("setting");
+        QTest::addColumn<QString>("value");
+        const struct {
+            int page, id;
+            Setting setting;
+            const char* value;
+        } rows[] = {
+            {0, 1150, Setting::videoQuality, "3"},     {0, 1151, Setting::videoQuality, "2"},
+            {0, 1152, Setting::videoQuality, "1"},     {0, 1095, Setting::audioInEnable, "0"},
+            {0, 1096, Setting::audioInEnable, "1"},    {0, 1097, Setting::eventSoundEnable, "0"},
+            {0, 1098, Setting::eventSoundEnable, "1"}, {0, 1116, Setting::factoryReset, "0"},
+            {0, 1117, Setting::factoryReset, "1"},     {4, 1188, Setting::sgTempSafeEnable, "0"},
+            {4, 1189, Setting::sgTempSafeEnable, "1"}, {4, 1192, Setting::sgBatVoltage, "0"},
+            {4, 1193, Setting::sgBatVoltage, "1"},     {4, 1194, Setting::sgBatSafeEnable, "0"},
+            {4, 1195, Setting::sgBatSafeEnable, "1"},  {5, 1103, Setting::seEnable, "0"},
+            {5, 1104, Setting::seEnable, "1"},         {5, 1109, Setting::seMdWarning, "0"},
+            {5, 1110, Setting::seMdWarning, "1"},
+        };
+        for (const auto& r : rows) {
+            QTest::addRow("%d", r.id) << r.page << r.id << int(r.setting) << QString(r.value);
+        }
+    }
+    void windowEveryOptionButton() {
+        QFETCH(int, page);
+        QFETCH(int, id);
+        QFETCH(int, setting);
+        QFETCH(QString, value);
+        auto& w = openWindow();
+        const auto held = static_cast<Setting>(setting);
+        // Start from another value, so the click is seen.
+        w.record().set(held, value == "1" || value == "3" ? "0" : "1");
+        w.refresh();
+        QTest::mouseClick(choice(&w, 1156 + page), Qt::LeftButton, {}, QPoint(5, 5));
+        QVERIFY(choice(&w, id)->isVisibleTo(&w));
+        QTest::mouseClick(choice(&w, id), Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(QString::fromStdString(w.record().get(held)), value);
+        QVERIFY(!choice(&w, id)->isEnabled());
+    }
+
+    // Read from a file, a value outside its slider's range is shown and kept as it is.
+    void windowValueOutsideTheSlidersRange() {
+        writeFile(card_->filePath("setup.xml"),
+                  "<setup><item name=\"audioOutVolume\" value=\"9\"/></setup>");
+        auto& w = openWindow();
+        QCOMPARE(w.findChild<kivo::skin::CSkinEdit*>("2111")->text(), QString("9"));
+        QCOMPARE(w.findChild<kivo::skin::CMySliderCtrl*>("1111")->value(), 9);
+        QCOMPARE(w.record().get(Setting::audioOutVolume), std::string("9"));
+    }
+
+    void windowSaveIntoAReadOnlyFolder() {
+        if (::geteuid() == 0) {
+            QSKIP("root writes into read-only folders; the full-card case covers the failure");
+        }
+        writeFile(card_->filePath("setup.xml"), "<setup/>");
+        QFile::setPermissions(card_->filePath("setup.xml"), QFile::ReadOwner);
+        QFile::setPermissions(card_->path(), QFile::ReadOwner | QFile::ExeOwner);
+        auto& w = openWindow();
+        QSignalSpy closed(&w, &QDialog::finished);
+        QTest::mouseClick(choice(&w, 1088), Qt::LeftButton, {}, QPoint(5, 5));
+        QFile::setPermissions(card_->path(),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QCOMPARE(closed.count(), 0);
+        // Loading cleared the file's own read-only mark; the folder still refuses the new file.
+        QCOMPARE(prompts_.shown,
+                 std::vector<kivo::i18n::Text>{kivo::i18n::Text::SetupNotAvailable});
+        QVERIFY(prompts_.lastDetail.find("Permission denied") != std::string::npos);
+        QCOMPARE(readAll(card_->filePath("setup.xml")), QByteArray("<setup/>"));
+    }
+
     void windowOptionsHoldTheirValueAtOnce() {
         auto& w = openWindow();
         QCOMPARE(w.record().get(Setting::videoQuality), std::string("3"));
@@ -291,6 +365,11 @@ private slots:
         QTest::newRow("volume") << 1111 << false << 3 << "3";
         QTest::newRow("protection voltage at 24 V") << 1198 << true << 0 << "23.8";
         QTest::newRow("restart voltage at 12 V") << 1199 << false << 10 << "13.0";
+        QTest::newRow("parking impact") << 1092 << false << 2 << "3";
+        QTest::newRow("front motion") << 1093 << false << 0 << "1";
+        QTest::newRow("rear motion") << 1094 << false << 1 << "2";
+        QTest::newRow("protection temperature") << 1190 << false << 6 << "100";
+        QTest::newRow("restart temperature") << 1191 << false << 1 << "25";
     }
     void windowSlidersStoreTheirValues() {
         QFETCH(int, id);
