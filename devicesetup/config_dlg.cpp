@@ -127,25 +127,33 @@ const SliderRule* sliderRuleOf(int id) {
 
 // ---- prompts ----
 
+int SkinnedSetupPrompts::show(int kind, Text message, const std::string& detail) {
+    using skin::CMsgBoxDlg;
+    CMsgBoxDlg box(window_, static_cast<CMsgBoxDlg::Kind>(kind),
+                   skin::tableText(message, languageIndex_), languageIndex_);
+    box.setDetail(fromStd(detail));
+    if (mainWindow_) {
+        const QSize size(CMsgBoxDlg::kWidth, CMsgBoxDlg::kHeight);
+        box.setPlace(QRect(skin::boxPlace(mainWindow_, size.width(), size.height()), size));
+    }
+    return box.exec();
+}
+
 void SkinnedSetupPrompts::warn(Text message, const std::string& detail) {
-    skin::CMsgBoxDlg::notice(owner_, skin::CMsgBoxDlg::Warning,
-                             skin::tableText(message, languageIndex_), languageIndex_,
-                             fromStd(detail));
+    show(skin::CMsgBoxDlg::Warning, message, detail);
 }
 
 void SkinnedSetupPrompts::inform(Text message) {
-    skin::CMsgBoxDlg::notice(owner_, skin::CMsgBoxDlg::Information,
-                             skin::tableText(message, languageIndex_), languageIndex_);
+    show(skin::CMsgBoxDlg::Information, message, {});
 }
 
 bool SkinnedSetupPrompts::ask(Text question) {
-    return skin::CMsgBoxDlg::notice(owner_, skin::CMsgBoxDlg::Question,
-                                    skin::tableText(question, languageIndex_), languageIndex_) == 1;
+    return show(skin::CMsgBoxDlg::Question, question, {}) == 1;
 }
 
 std::optional<std::string> SkinnedSetupPrompts::pickFolder(const std::string& startFolder) {
     const QString folder =
-        QFileDialog::getExistingDirectory(owner_, QString(), fromStd(startFolder));
+        QFileDialog::getExistingDirectory(window_, QString(), fromStd(startFolder));
     if (folder.isEmpty()) {
         return std::nullopt;
     }
@@ -159,8 +167,9 @@ CConfigExDlg::CConfigExDlg(QWidget* owner, int languageIndex, const QFont& font,
                            const app::CIniFile* settings, SetupPrompts* prompts)
     : QDialog(nullptr, Qt::Dialog | Qt::FramelessWindowHint), owner_(owner),
       languageIndex_(languageIndex), font_(font),
-      ownPrompts_(prompts == nullptr ? std::make_unique<SkinnedSetupPrompts>(this, languageIndex)
-                                     : nullptr),
+      ownPrompts_(prompts == nullptr
+                      ? std::make_unique<SkinnedSetupPrompts>(this, owner, languageIndex)
+                      : nullptr),
       controller_(setupFolder, lastPicked, settings, prompts != nullptr ? *prompts : *ownPrompts_),
       clock_(localNow) {
     setWindowModality(Qt::ApplicationModal);

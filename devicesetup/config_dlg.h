@@ -21,17 +21,22 @@ class CSkinStatic;
 namespace kivo::devicesetup {
 
 // What the setup window asks and tells through the skinned message box and the folder picker.
+// The window is disabled while a box is up; the box sits where every box of the viewer does,
+// at the centre of the main window's layout.
 class SkinnedSetupPrompts : public SetupPrompts {
 public:
-    SkinnedSetupPrompts(QWidget* owner, int languageIndex)
-        : owner_(owner), languageIndex_(languageIndex) {}
+    SkinnedSetupPrompts(QWidget* window, QWidget* mainWindow, int languageIndex)
+        : window_(window), mainWindow_(mainWindow), languageIndex_(languageIndex) {}
     void warn(i18n::Text message, const std::string& detail) override;
     void inform(i18n::Text message) override;
     bool ask(i18n::Text question) override;
     std::optional<std::string> pickFolder(const std::string& startFolder) override;
 
 private:
-    QPointer<QWidget> owner_;
+    int show(int kind, i18n::Text message, const std::string& detail);
+
+    QPointer<QWidget> window_;
+    QPointer<QWidget> mainWindow_;
     int languageIndex_;
 };
 

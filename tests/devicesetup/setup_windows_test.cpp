@@ -577,14 +577,25 @@ private slots:
 
     // The skinned prompts: a warning with its reason, a question answered Yes.
     void skinnedPromptsUseTheMessageBox() {
-        SkinnedSetupPrompts prompts(owner_.get(), 1);
+        QWidget window;
+        window.setGeometry(200, 100, 760, 520);
+        window.show();
+        SkinnedSetupPrompts prompts(&window, owner_.get(), 1);
         QString detail;
+        bool windowDisabled = false;
+        QPoint place;
         onceModal([&](QWidget* up) {
             detail = up->findChild<kivo::skin::CSkinStatic*>("detail")->text();
+            windowDisabled = !window.isEnabled();
+            place = up->pos();
             QTest::keyClick(up, Qt::Key_Return); // a warning takes Enter
         });
         prompts.warn(kivo::i18n::Text::SetupNotAvailable, "cannot write x");
         QCOMPARE(detail, QString("cannot write x"));
+        QVERIFY(windowDisabled);
+        QVERIFY(window.isEnabled());
+        // At the centre of the main window's layout, like every box.
+        QCOMPARE(place, owner_->mapToGlobal(QPoint(0, 0)) + QPoint(512 - 182, 300 - 75));
         onceModal([](QWidget* up) {
             QTest::mouseClick(up->findChild<CxSkinButton*>("1047"), Qt::LeftButton, {},
                               QPoint(5, 5));
