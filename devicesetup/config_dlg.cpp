@@ -4,6 +4,7 @@
 #include "devicesetup/language_dlg.h"
 #include "devicesetup/time_zone_dlg.h"
 #include "i18n/number_text.h"
+#include "resources/bitmap_ids.h"
 #include "resources/skin_palette.h"
 #include "resources/skin_resources.h"
 #include "skin/message_box.h"
@@ -28,15 +29,25 @@ using resources::palette::kGreyText;
 using resources::palette::kHighlight;
 using S = Setting;
 
-constexpr int kBackgroundBitmap = 207;
+using resources::Bitmap;
+using resources::id;
+
+constexpr int kBackgroundBitmap = id(Bitmap::SetupBackground);
 // Buttons: the box buttons for commands, options and switches (a switch's on look pressed in
-// every state), the picker buttons for the menu, the small ring for PATH.
-constexpr std::array<int, 4> kCommandSkin = {2231, 2232, 2233, 2231};
-constexpr std::array<int, 4> kSwitchOnSkin = {2232, 2232, 2232, 2232};
-constexpr std::array<int, 4> kMenuSkin = {2535, 2536, 2537, 2537};
-constexpr std::array<int, 4> kPathSkin = {2288, 2289, 2290, 2288};
-constexpr int kSliderTrack = 2005;
-constexpr int kSliderThumb = 2003;
+// every state), the picker buttons for the menu, the small ring for PATH; normal, pressed,
+// hover, disabled.
+constexpr std::array<int, 4> kCommandSkin = {
+    id(Bitmap::BoxButtonNormal), id(Bitmap::BoxButtonPressed), id(Bitmap::BoxButtonHover),
+    id(Bitmap::BoxButtonNormal)};
+constexpr std::array<int, 4> kSwitchOnSkin = {
+    id(Bitmap::BoxButtonPressed), id(Bitmap::BoxButtonPressed), id(Bitmap::BoxButtonPressed),
+    id(Bitmap::BoxButtonPressed)};
+constexpr std::array<int, 4> kMenuSkin = {id(Bitmap::PickerNormal), id(Bitmap::PickerPressed),
+                                          id(Bitmap::PickerHover), id(Bitmap::PickerHover)};
+constexpr std::array<int, 4> kPathSkin = {id(Bitmap::ReopenNormal), id(Bitmap::ReopenPressed),
+                                          id(Bitmap::ReopenHover), id(Bitmap::ReopenNormal)};
+constexpr int kSliderTrack = id(Bitmap::LevelTrack);
+constexpr int kSliderThumb = id(Bitmap::SliderThumbs);
 
 // Places (pixels in the 760 x 520 window).
 constexpr int kMenuX = 20;

@@ -1,5 +1,6 @@
 #include "devicesetup/picker_box.h"
 
+#include "resources/bitmap_ids.h"
 #include "resources/skin_palette.h"
 #include "resources/skin_resources.h"
 #include "skin/skin_button.h"
@@ -12,12 +13,14 @@
 namespace kivo::devicesetup {
 namespace {
 
-constexpr int kBackgroundBitmap = 2538;
-// Picker button pictures: normal, pressed, hover, disabled.
-constexpr int kChoiceNormal = 2535;
-constexpr int kChoicePressed = 2536;
-constexpr int kChoiceHover = 2537;
-constexpr int kChoiceDisabled = 2534;
+using resources::Bitmap;
+using resources::id;
+
+constexpr int kBackgroundBitmap = id(Bitmap::PickerBackground);
+constexpr int kChoiceNormal = id(Bitmap::PickerNormal);
+constexpr int kChoicePressed = id(Bitmap::PickerPressed);
+constexpr int kChoiceHover = id(Bitmap::PickerHover);
+constexpr int kChoiceDisabled = id(Bitmap::PickerDisabled);
 // The background's frame, kept unstretched when a longer column needs a taller box.
 constexpr int kFramePixels = 2;
 

@@ -1,6 +1,7 @@
 #include "skin/message_box.h"
 
 #include "i18n/text_table.h"
+#include "resources/bitmap_ids.h"
 #include "resources/skin_palette.h"
 #include "resources/skin_resources.h"
 #include "skin/skin_button.h"
@@ -43,15 +44,21 @@ constexpr int kSmallestDetailPixels = 12;
 constexpr int kTextZoneBottomWithButtons = 107;
 constexpr int kTextZoneBottomWithoutButtons = 115;
 
+using resources::Bitmap;
+
 int iconBitmapOf(int kind) {
     switch (kind) {
     case CMsgBoxDlg::Question:
-        return 2230;
+        return id(Bitmap::IconQuestion);
     case CMsgBoxDlg::Warning:
-        return 2229;
+        return id(Bitmap::IconWarning);
     default:
-        return 2227;
+        return id(Bitmap::IconCar);
     }
+}
+
+void skinFrom(CxSkinButton* b, Bitmap normal, Bitmap pressed, Bitmap hover) {
+    b->setSkin(id(normal), id(pressed), id(hover), id(normal));
 }
 
 CSkinStatic* line(QWidget* parent, const QString& text, const QColor& colour, const QFont& font,
@@ -79,8 +86,9 @@ CSkinBox::CSkinBox() : QDialog(nullptr, Qt::Dialog | Qt::FramelessWindowHint) {
 void CSkinBox::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.drawPixmap(0, 0, resources::bitmap(backgroundBitmap()));
-    painter.drawImage(logoPlace(), resources::paintResource(resources::ResourceKind::Png, 213,
-                                                            devicePixelRatioF()));
+    painter.drawImage(logoPlace(),
+                      resources::paintResource(resources::ResourceKind::Png, resources::kLogoPng,
+                                               devicePixelRatioF()));
 }
 
 void CSkinBox::mousePressEvent(QMouseEvent* event) {
@@ -121,7 +129,7 @@ void CMsgBoxDlg::setButtonTexts(const QString& first, const QString& second) {
 CxSkinButton* CMsgBoxDlg::makeButton(int id, int x, const QString& caption) {
     auto* b = new CxSkinButton(id, CxSkinButton::Push, this);
     b->setObjectName(QString::number(id));
-    b->setSkin(2231, 2232, 2233, 2231);
+    skinFrom(b, Bitmap::BoxButtonNormal, Bitmap::BoxButtonPressed, Bitmap::BoxButtonHover);
     b->setGeometry(x, kButtonY, kButtonWidth, kButtonHeight);
     b->setText(caption);
     b->setFont(fonts_.normal);
@@ -236,7 +244,7 @@ void CMsgBoxDlg::closeEvent(QCloseEvent* event) {
 }
 
 int CMsgBoxDlg::backgroundBitmap() const {
-    return hasButtons() ? 2008 : 2276;
+    return id(hasButtons() ? Bitmap::BoxBackground : Bitmap::BoxBackgroundWithoutButtons);
 }
 
 QPoint CMsgBoxDlg::logoPlace() const {
@@ -291,13 +299,13 @@ CAboutDlg::CAboutDlg(QWidget* owner, const QString& product, const QString& vers
         ->setObjectName("version");
     auto* close = new CxSkinButton(kCloseButtonId, CxSkinButton::Push, this);
     close->setObjectName(QString::number(kCloseButtonId));
-    close->setSkin(2036, 2037, 2038, 2036);
+    skinFrom(close, Bitmap::AboutCloseNormal, Bitmap::AboutClosePressed, Bitmap::AboutCloseHover);
     close->setGeometry(364 - 24 - 6, 6, 24, 16);
     connect(close, &QAbstractButton::clicked, this, &QDialog::reject);
     if (!homePage.isEmpty()) {
         auto* address = new CxSkinButton(kAddressButtonId, CxSkinButton::Push, this);
         address->setObjectName(QString::number(kAddressButtonId));
-        address->setSkin(2275, 2275, 2275, 2275);
+        skinFrom(address, Bitmap::AboutAddress, Bitmap::AboutAddress, Bitmap::AboutAddress);
         address->setGeometry(88, 88, 250, 20);
         address->setText(homePage);
         address->setFont(fonts.normal);
@@ -312,7 +320,7 @@ CAboutDlg::CAboutDlg(QWidget* owner, const QString& product, const QString& vers
 }
 
 int CAboutDlg::backgroundBitmap() const {
-    return 2274;
+    return id(Bitmap::AboutBackground);
 }
 
 QPoint CAboutDlg::logoPlace() const {
