@@ -431,6 +431,29 @@ private slots:
         QVERIFY(choice(&w, 1113)->isVisibleTo(&w));
         QVERIFY(choice(&w, 1114)->isVisibleTo(&w));
         QVERIFY(!w.findChild<QWidget*>("1302")->isEnabled());
+
+        QTest::mouseClick(choice(&w, 1175), Qt::LeftButton, {}, QPoint(5, 5)); // summer time
+        QCOMPARE(w.record().get(Setting::summerTimeEnable), std::string("1"));
+        QVERIFY(choice(&w, 1176)->isVisibleTo(&w));
+        QTest::mouseClick(choice(&w, 1158), Qt::LeftButton, {}, QPoint(5, 5));
+        QVERIFY(choice(&w, 1170)->isVisibleTo(&w)); // parking entry on by default
+        QTest::mouseClick(choice(&w, 1170), Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(w.record().get(Setting::pmAutoEnterEnable), std::string("0"));
+        QVERIFY(choice(&w, 1171)->isVisibleTo(&w));
+    }
+
+    void windowDragsByItsBody() {
+        auto& w = openWindow();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const QPoint before = w.pos();
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(700, 400),
+                          w.mapToGlobal(QPointF(700, 400)), Qt::LeftButton, Qt::LeftButton, {});
+        QApplication::sendEvent(&w, &press);
+        QMouseEvent move(QEvent::MouseMove, QPointF(730, 420), w.mapToGlobal(QPointF(730, 420)),
+                         Qt::NoButton, Qt::LeftButton, {});
+        QApplication::sendEvent(&w, &move);
+        QCOMPARE(w.pos(), before + QPoint(30, 20));
     }
 
     void windowTimeIsTypedOnlyWhileSystemTimeIsOn() {
