@@ -133,7 +133,7 @@ void CxSkinButton::paintEvent(QPaintEvent*) {
         const QRect area = captionArea();
         const int flags = textFormat_ == 0 ? Qt::AlignCenter : textFormat_;
         painter.setFont(captionFont());
-        painter.drawText(area, flags | Qt::TextSingleLine, text());
+        painter.drawText(area, flags | Qt::TextSingleLine, shownCaption());
     }
 }
 
@@ -141,11 +141,25 @@ QRect CxSkinButton::captionArea() const {
     return rect().adjusted(2, textOffset_, -2, 0);
 }
 
-QFont CxSkinButton::captionFont() const {
+QSize CxSkinButton::captionRoom() const {
     // Two pixels more on each side keep the caption off the picture's rounded border.
     constexpr int kBorderClearance = 2;
-    const QRect room = captionArea().adjusted(kBorderClearance, 0, -kBorderClearance, 0);
-    return fittedFont(font(), {text()}, room.size());
+    return captionArea().adjusted(kBorderClearance, 0, -kBorderClearance, 0).size();
+}
+
+QString CxSkinButton::shownCaption() const {
+    // Leading spaces make room for a mark some pictures carry; where the caption would have to
+    // shrink for them, the words keep their size instead.
+    const QString full = text();
+    if (fittedFont(font(), {full}, captionRoom()) == font()) {
+        return full;
+    }
+    const QString trimmed = full.trimmed();
+    return trimmed.isEmpty() ? full : trimmed;
+}
+
+QFont CxSkinButton::captionFont() const {
+    return fittedFont(font(), {shownCaption()}, captionRoom());
 }
 
 void CxSkinButton::enterEvent(QEnterEvent* event) {

@@ -60,6 +60,8 @@ public:
     bool hovering() const { return hovering_; }
     // The colour the caption was last drawn in (for checks of the look).
     QColor lastCaptionColor() const { return lastCaptionColor_; }
+    // The caption as drawn: without its outer spaces when they alone would not fit.
+    QString shownCaption() const;
     // The button's font, made smaller when the caption would not fit between the borders.
     QFont captionFont() const;
     QRect captionArea() const;
@@ -82,6 +84,7 @@ protected:
 
 private:
     void drawPicture(QPainter& painter, const QPixmap& picture);
+    QSize captionRoom() const;
     void uncheckGroup();
 
     int id_;

@@ -6,13 +6,21 @@
 namespace kivo::skin {
 namespace {
 
-// Measured with the text's own layout, so the faces that draw other scripts (taller Hangul,
-// for one) count as well as the font's own.
+// Measured with the text's own layout, so the faces that draw other scripts (wider Hangul, for
+// one) count as well as the font's own. Across, the lines' advance; down, the ink of each line
+// (a fallback face's line spacing is taller than its glyphs, and empty spacing may overhang).
 bool fits(const QFont& font, const QStringList& lines, const QSize& area) {
     const QFontMetrics metrics(font);
     const QRect laidOut = metrics.boundingRect(QRect(QPoint(0, 0), area),
                                                Qt::AlignLeft | Qt::AlignTop, lines.join('\n'));
-    return laidOut.width() <= area.width() && laidOut.height() <= area.height();
+    if (laidOut.width() > area.width()) {
+        return false;
+    }
+    int ink = 0;
+    for (const QString& line : lines) {
+        ink += metrics.tightBoundingRect(line).height();
+    }
+    return ink <= area.height();
 }
 
 } // namespace

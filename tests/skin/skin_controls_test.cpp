@@ -173,6 +173,8 @@ private slots:
         QTest::newRow("Korean Open") << 0 << int(kivo::i18n::Text::Open) << true;
         QTest::newRow("Russian Cancel") << 4 << int(kivo::i18n::Text::Cancel) << true;
         QTest::newRow("Korean Yes") << 0 << int(kivo::i18n::Text::Yes) << false;
+        // Its leading spaces go first, then the words shrink a little.
+        QTest::newRow("Korean option Off") << 0 << int(kivo::i18n::Text::OptionOff) << true;
         QTest::newRow("English Ok") << 1 << int(kivo::i18n::Text::Ok) << false;
     }
     void captionsFitTheirButton() {
@@ -186,10 +188,14 @@ private slots:
         b->setFont(font);
         b->setText(tableText(static_cast<kivo::i18n::Text>(row), language));
         // Drawn with the faces that draw it (Hangul is taller), two pixels clear of each side.
-        const QRect drawn = QFontMetrics(b->captionFont()).boundingRect(b->text());
-        QVERIFY(drawn.width() <= b->captionArea().width() - 4);
-        QVERIFY(drawn.height() <= b->captionArea().height());
+        const QFontMetrics metrics(b->captionFont());
+        QVERIFY(metrics.boundingRect(b->shownCaption()).width() <= b->captionArea().width() - 4);
+        QVERIFY(metrics.tightBoundingRect(b->shownCaption()).height() <= b->captionArea().height());
         QCOMPARE(b->captionFont().pixelSize() < 15, shrunk);
+        if (shrunk) {
+            QCOMPARE(b->shownCaption(), b->text().trimmed());
+            QVERIFY(b->captionFont().pixelSize() >= 12);
+        }
     }
 
     // Slider of 108 pixels with 8-pixel thumbs: 100 pixels of travel, 10 per step over 0..10.
