@@ -253,6 +253,19 @@ TEST(KivoClock, WritesAndDeletesTheClockFile) {
     EXPECT_EQ(run(clockCommand, {card.path(), "--off", "--time", "1"}).status, 2);
 }
 
+// A clock file or a setup file the command cannot handle is a failure, never "done".
+TEST(KivoClock, FilesThatWillNotGoOrCannotBeReadFail) {
+    test::TempFolder card;
+    card.write("time.cfg/keep", "x");
+    CommandRun r = run(clockCommand, {card.path(), "--off"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("time.cfg"), std::string::npos) << r.err;
+    card.write("setup.xml/keep", "x");
+    r = run(setupCommand, {"show", card.path()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("setup.xml"), std::string::npos) << r.err;
+}
+
 } // namespace
 } // namespace kivo::cli
 

@@ -189,7 +189,7 @@ int writeCard(const std::string& folder, const RecordingOptions& base) {
     kivo::devicesetup::SetupRecord setup;
     setup.setAvailability();
     setup.applyDefaults(kivo::devicesetup::localNow());
-    if (!kivo::devicesetup::writeSetupFile((fs::path(folder) / "setup.xml").string(), setup)) {
+    if (!kivo::devicesetup::writeSetupFile((fs::path(folder) / "setup.xml").string(), setup).ok) {
         std::cerr << "kivo-samplegen: cannot write setup.xml\n";
         return 1;
     }
