@@ -1,7 +1,7 @@
 #include "player/mp4_records.h"
 
 #include <algorithm>
-#include <cstring>
+#include <optional>
 
 namespace kivo::player {
 namespace {
@@ -10,15 +10,43 @@ using drivedata::fourcc;
 
 // Enough for the parameter sets and one or two records in front of the first slice.
 constexpr std::size_t kFirstReadBytes = 512;
-constexpr int kSliceNalType = 1;
-constexpr int kIdrSliceNalType = 5;
+// H.264 NAL types 1 to 5 and HEVC types 0 to 31 are picture data.
+constexpr int kH264FirstSlice = 1;
+constexpr int kH264LastSlice = 5;
+constexpr int kHevcLastVcl = 31;
+// The fields of a visual sample entry before its child boxes.
+constexpr std::size_t kVisualEntryBytes = 8 + 78;
 
-// The NAL length size from the avcC box of an H.264 sample entry, 0 without one.
-int avcLengthSize(const std::vector<std::uint8_t>& entry) {
-    static constexpr char kAvcC[] = "avcC";
-    for (std::size_t i = 4; i + 9 <= entry.size(); ++i) {
-        if (std::memcmp(entry.data() + i, kAvcC, 4) == 0 && entry[i + 4] == 1) {
-            return (entry[i + 8] & 3) + 1;
+bool isPictureData(std::uint8_t header, VideoCodec codec) {
+    if (codec == VideoCodec::Hevc) {
+        return ((header >> 1) & 0x3F) <= kHevcLastVcl;
+    }
+    const int type = header & 0x1F;
+    return type >= kH264FirstSlice && type <= kH264LastSlice;
+}
+
+std::optional<VideoCodec> codecOf(std::uint32_t format) {
+    if (format == fourcc("avc1") || format == fourcc("avc3")) {
+        return VideoCodec::H264;
+    }
+    if (format == fourcc("hvc1") || format == fourcc("hev1")) {
+        return VideoCodec::Hevc;
+    }
+    return std::nullopt;
+}
+
+// The NAL length size from the configuration box (avcC, hvcC) of a sample entry, 0 without one.
+int entryLengthSize(const std::vector<std::uint8_t>& entry, VideoCodec codec) {
+    if (entry.size() <= kVisualEntryBytes) {
+        return 0;
+    }
+    const auto children = std::span(entry).subspan(kVisualEntryBytes);
+    const std::uint32_t config = codec == VideoCodec::Hevc ? fourcc("hvcC") : fourcc("avcC");
+    for (const drivedata::Mp4Box& b : drivedata::listBoxes(children, nullptr)) {
+        if (b.type == config) {
+            return nalLengthSize(children.subspan(static_cast<std::size_t>(b.payloadOffset()),
+                                                  static_cast<std::size_t>(b.payloadSize())),
+                                 codec);
         }
     }
     return 0;
@@ -41,15 +69,16 @@ Mp4RecordReader::open(std::unique_ptr<drivedata::ByteSource> source) {
         if (track.handler != fourcc("vide")) {
             continue;
         }
-        const int lengthSize = avcLengthSize(track.sampleEntry);
-        if ((track.format != fourcc("avc1") && track.format != fourcc("avc3")) || lengthSize == 0 ||
-            track.samples.empty()) {
+        const auto codec = codecOf(track.format);
+        const int lengthSize = codec ? entryLengthSize(track.sampleEntry, *codec) : 0;
+        if (lengthSize == 0 || track.samples.empty()) {
             return nullptr; // the front track is one this reader does not walk
         }
         std::unique_ptr<Mp4RecordReader> reader(new Mp4RecordReader());
         reader->source_ = std::move(source);
         reader->track_ = std::move(track);
         reader->lengthSize_ = lengthSize;
+        reader->codec_ = *codec;
         return reader;
     }
     return nullptr;
@@ -76,8 +105,7 @@ std::vector<DriveRecord> Mp4RecordReader::recordsOf(const drivedata::Mp4Sample& 
         for (std::size_t i = 0; i < ls; ++i) {
             length = length << 8 | head_[pos + i];
         }
-        const int type = head_[pos + ls] & 0x1F;
-        if (type == kSliceNalType || type == kIdrSliceNalType || length > size - pos - ls) {
+        if (isPictureData(head_[pos + ls], codec_) || length > size - pos - ls) {
             break;
         }
         const std::size_t end = pos + ls + length;
@@ -92,7 +120,7 @@ std::vector<DriveRecord> Mp4RecordReader::recordsOf(const drivedata::Mp4Sample& 
         }
         pos = end;
     }
-    return extractRecords(std::span(head_).first(std::min(pos, head_.size())), lengthSize_);
+    return extractRecords(std::span(head_).first(std::min(pos, head_.size())), lengthSize_, codec_);
 }
 
 bool Mp4RecordReader::next(std::deque<DriveRecord>& out) {

@@ -15,8 +15,8 @@ namespace kivo::player {
 // where the records ride) are read, never the picture data.
 class Mp4RecordReader {
 public:
-    // Null when the file is not an MP4 with an H.264 front track this reader can walk; the
-    // demuxer reads such files instead.
+    // Null when the file is not an MP4 with an H.264 or HEVC front track this reader can walk;
+    // the demuxer reads such files instead.
     static std::unique_ptr<Mp4RecordReader> open(const std::string& path);
     // Null as above, for bytes already open (the tests).
     static std::unique_ptr<Mp4RecordReader> open(std::unique_ptr<drivedata::ByteSource> source);
@@ -31,6 +31,7 @@ private:
     std::unique_ptr<drivedata::ByteSource> source_;
     drivedata::Mp4Track track_;
     int lengthSize_ = 4;
+    VideoCodec codec_ = VideoCodec::H264;
     std::size_t nextSample_ = 0;
     std::vector<std::uint8_t> head_;
 };

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "player/ffmpeg_ptr.h"
 #include "player/hresult.h"
+#include "player/media_file.h"
 #include "player/mp4_records.h"
 #include "player/sei_records.h"
 
@@ -11,9 +11,6 @@
 #include <string>
 
 namespace kivo::player {
-
-// Size of the buffer ReadNextSample fills.
-inline constexpr std::int32_t kSampleBufferBytes = 1024;
 
 // Hands out the drive-data records of a recording in order, with their times. It reads the file
 // through a demuxer of its own that skips every stream but the front video, so it never
@@ -40,6 +37,7 @@ private:
     PacketPtr packet_;
     int streamIndex_ = -1;
     int lengthSize_ = 0; // 0: start codes; else bytes of each NAL length prefix
+    VideoCodec codec_ = VideoCodec::H264;
     bool ended_ = false;
     std::deque<DriveRecord> pending_;
     std::unique_ptr<Mp4RecordReader> mp4_; // MP4 files: straight from the index, no demuxer

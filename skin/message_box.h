@@ -83,6 +83,7 @@ protected:
 
 private:
     CxSkinButton* makeButton(int id, int x, const QString& caption);
+    void layOutText();
     bool hasButtons() const { return !noButtons_; }
 
     QPointer<QWidget> owner_;

@@ -1,8 +1,8 @@
 #include "player/mp4_records.h"
 #include "tools/samplegen/layout_writer.h"
 
-#include <cstring>
 #include <gtest/gtest.h>
+#include <string_view>
 
 namespace kivo::player {
 namespace {
@@ -16,29 +16,38 @@ Bytes lengthPrefixed(const Bytes& nal) {
     return out;
 }
 
-// An H.264 picture in MP4 form: delimiter, parameter set, the records' SEI units, a slice.
-Bytes picture(const std::vector<DriveRecord>& records, std::size_t sliceBytes) {
-    Bytes out = lengthPrefixed({0x09, 0xF0});
-    const Bytes sps = lengthPrefixed({0x67, 0x42, 0x00, 0x1e, 0xAB});
-    out.insert(out.end(), sps.begin(), sps.end());
+// A picture in MP4 form: delimiter, parameter set, the records' SEI units, a slice.
+Bytes picture(const std::vector<DriveRecord>& records, std::size_t sliceBytes,
+              VideoCodec codec = VideoCodec::H264) {
+    const bool hevc = codec == VideoCodec::Hevc;
+    Bytes out = lengthPrefixed(hevc ? Bytes{0x46, 0x01, 0x50} : Bytes{0x09, 0xF0});
+    const Bytes ps =
+        lengthPrefixed(hevc ? Bytes{0x40, 0x01, 0x0C, 0xAB} : Bytes{0x67, 0x42, 0x00, 0x1e, 0xAB});
+    out.insert(out.end(), ps.begin(), ps.end());
     for (const DriveRecord& r : records) {
-        const Bytes annexB = buildRecordNal(r);
+        const Bytes annexB = buildRecordNal(r, codec);
         const Bytes nal = lengthPrefixed(Bytes(annexB.begin() + 4, annexB.end()));
         out.insert(out.end(), nal.begin(), nal.end());
     }
-    Bytes slice(sliceBytes, 0x06); // slice data that would read as SEI if walked into
-    slice[0] = 0x65;
+    // Slice data that would read as SEI if walked into.
+    Bytes slice(sliceBytes, hevc ? 0x4E : 0x06);
+    slice[0] = hevc ? 0x02 : 0x65;
+    slice[1] = hevc ? 0x01 : slice[1];
     const Bytes s = lengthPrefixed(slice);
     out.insert(out.end(), s.begin(), s.end());
     return out;
 }
 
-Bytes avc1Entry() {
+Bytes visualEntry(const char* format) {
+    const bool hevc = std::string_view(format) == "hvc1";
     Bytes entry(78, 0);
     entry[7] = 1;
-    const Bytes avcC = samplegen::box("avcC", {1, 0x42, 0x00, 0x1e, 0xFF, 0xE0, 0x00});
-    entry.insert(entry.end(), avcC.begin(), avcC.end());
-    return samplegen::box("avc1", entry);
+    Bytes config(23, 0);
+    config[0] = 1;
+    config[hevc ? 21 : 4] = 0xFF; // four-byte NAL lengths
+    const Bytes child = samplegen::box(hevc ? "hvcC" : "avcC", config);
+    entry.insert(entry.end(), child.begin(), child.end());
+    return samplegen::box(format, entry);
 }
 
 DriveRecord record(std::uint32_t ms, std::size_t length, char fill) {
@@ -49,10 +58,11 @@ DriveRecord record(std::uint32_t ms, std::size_t length, char fill) {
 
 Bytes recording(const std::vector<std::vector<DriveRecord>>& pictures, const char* format) {
     samplegen::TrackSpec video;
-    video.sampleEntry = avc1Entry();
-    std::memcpy(video.sampleEntry.data() + 4, format, 4);
+    video.sampleEntry = visualEntry(format);
+    const VideoCodec codec =
+        std::string_view(format) == "hvc1" ? VideoCodec::Hevc : VideoCodec::H264;
     for (const auto& records : pictures) {
-        video.samples.push_back(picture(records, 9000));
+        video.samples.push_back(picture(records, 9000, codec));
         video.durations.push_back(100);
     }
     samplegen::Mp4Spec spec;
@@ -69,13 +79,15 @@ std::vector<DriveRecord> readAll(const Bytes& file) {
     return {records.begin(), records.end()};
 }
 
-TEST(Mp4Records, RecordsBeforeTheSliceAreReadWholeEvenPastTheFirstRead) {
+class Mp4Codecs : public testing::TestWithParam<const char*> {};
+
+TEST_P(Mp4Codecs, RecordsBeforeTheSliceAreReadWholeEvenPastTheFirstRead) {
     const std::vector<std::vector<DriveRecord>> pictures = {
         {record(0, 60, 'a')},
         {},
         {record(200, 1023, 'b'), record(210, 1023, 'c'), record(220, 1000, 'd')},
         {record(300, 7, 'e')}};
-    const std::vector<DriveRecord> got = readAll(recording(pictures, "avc1"));
+    const std::vector<DriveRecord> got = readAll(recording(pictures, GetParam()));
     ASSERT_EQ(got.size(), 5u);
     EXPECT_EQ(got[0].timeMs, 0u);
     EXPECT_EQ(got[3].timeMs, 220u);
@@ -84,11 +96,13 @@ TEST(Mp4Records, RecordsBeforeTheSliceAreReadWholeEvenPastTheFirstRead) {
     EXPECT_EQ(got[4].bytes, pictures[3][0].bytes);
 }
 
+INSTANTIATE_TEST_SUITE_P(Codecs, Mp4Codecs, testing::Values("avc1", "hvc1"));
+
 TEST(Mp4Records, OtherFilesAreLeftToTheDemuxer) {
     const Bytes whole = recording({{record(0, 60, 'a')}}, "avc1");
     // A front track in another codec, a file cut short, bytes that are no MP4.
     EXPECT_FALSE(Mp4RecordReader::open(
-        std::make_unique<drivedata::MemorySource>(recording({{record(0, 60, 'a')}}, "hvc1"))));
+        std::make_unique<drivedata::MemorySource>(recording({{record(0, 60, 'a')}}, "mp4v"))));
     const Bytes cut(whole.begin(), whole.end() - 40);
     EXPECT_FALSE(Mp4RecordReader::open(std::make_unique<drivedata::MemorySource>(cut)));
     const Bytes riff = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'A', 'V', 'I', ' '};

@@ -12,7 +12,7 @@ namespace {
 
 struct LayoutCase {
     const char* name;
-    bool utc; // the layout gives the fixes' own UTC times
+    bool utc; // the layout gives the fixes' own UTC times, which the track keeps
 };
 
 class KivoOtherLayouts : public testing::TestWithParam<LayoutCase> {};
@@ -32,7 +32,8 @@ TEST_P(KivoOtherLayouts, DriveDataAndGpxTrack) {
     ASSERT_EQ(samplegen::writeRecording(native, o), "");
     samplegen::Layout layout{};
     ASSERT_TRUE(samplegen::layoutNamed(GetParam().name, layout));
-    const std::string path = card.path() + "20130405_120000_I1.mp4";
+    // The name says 15:00 local; the layouts' own clocks say 12:00 UTC.
+    const std::string path = card.path() + "20130405_150000_I1.mp4";
     ASSERT_EQ(samplegen::writeLayoutRecording(native, path, layout, o.seconds), "");
 
     std::ostringstream out, err;
@@ -47,7 +48,8 @@ TEST_P(KivoOtherLayouts, DriveDataAndGpxTrack) {
     EXPECT_EQ(json.find("\"maxSpeed\": 0"), std::string::npos) << json;
 
     std::ostringstream gpx, gpxErr;
-    ASSERT_EQ(exportCommand({path, "--format", "gpx"}, gpx, gpxErr), 0) << gpxErr.str();
+    ASSERT_EQ(exportCommand({path, "--format", "gpx", "--utc-offset", "+00:00"}, gpx, gpxErr), 0)
+        << gpxErr.str();
     const std::string track = gpx.str();
     std::size_t points = 0;
     for (std::size_t at = track.find("<trkpt"); at != std::string::npos;
@@ -56,7 +58,7 @@ TEST_P(KivoOtherLayouts, DriveDataAndGpxTrack) {
     }
     EXPECT_EQ(points, 4u) << track;
     EXPECT_NE(track.find(GetParam().utc ? "<time>2013-04-05T12:00:01Z</time>"
-                                        : "<time>2013-04-05T12:00:01</time>"),
+                                        : "<time>2013-04-05T15:00:01Z</time>"),
               std::string::npos)
         << track;
 }
