@@ -23,14 +23,7 @@ bool isBlockTag(std::uint32_t tag) {
 
 void readGpsLines(std::string_view text, LayoutReadings& out) {
     std::int64_t firstMs = -1;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == text.npos) {
-            end = text.size();
-        }
-        const std::string_view line = text.substr(start, end - start);
-        start = end + 1;
+    for (const std::string_view line : textLines(text)) {
         const std::size_t close = line.find(']');
         if (line.empty() || line[0] != '[' || close == line.npos || close > kMaxTimeDigits + 1) {
             continue;

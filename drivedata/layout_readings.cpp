@@ -33,6 +33,24 @@ std::int32_t gUnitsFromMetresPerSecond2(double value) {
     return gUnitsFromG(value / kStandardGravity);
 }
 
+std::vector<std::string_view> textLines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == text.npos) {
+            end = text.size();
+        }
+        std::string_view line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') {
+            line.remove_suffix(1);
+        }
+        lines.push_back(line);
+        start = end + 1;
+    }
+    return lines;
+}
+
 void fillMissingSpeeds(std::vector<DriveReading>& readings) {
     const DriveReading* previous = nullptr;
     for (DriveReading& r : readings) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kivo::drivedata {
@@ -32,6 +33,9 @@ std::int64_t utcMilliseconds(int year, int month, int day, int hour, int minute,
 // A G reading in m/s^2 as G units; the tables hold whole units.
 std::int32_t gUnitsFromMetresPerSecond2(double value);
 std::int32_t gUnitsFromG(double value);
+
+// The lines of a text, without their "\n" or "\r\n".
+std::vector<std::string_view> textLines(std::string_view text);
 
 // Sources without a speed (GGA, GPX, subtitle positions): the speed of each fix without one is
 // the distance from the fix before over the time between them.

@@ -165,14 +165,8 @@ LayoutReadings readNmeaLines(std::string_view text) {
     int firstMs = -1;
     std::int64_t dayOffset = 0;
     int lastMs = -1;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == text.npos) {
-            end = text.size();
-        }
-        const auto s = parseNmeaSentence(text.substr(start, end - start));
-        start = end + 1;
+    for (const std::string_view line : textLines(text)) {
+        const auto s = parseNmeaSentence(line);
         if (!s || s->timeOfDayMs < 0 || (rmcOnly && !s->rmc)) {
             continue;
         }

@@ -197,18 +197,8 @@ LayoutReadings readGpx(std::string_view text) {
 LayoutReadings readSrt(std::string_view text) {
     LayoutReadings out;
     out.layout = "SRT side file";
-    std::size_t start = 0;
     std::int64_t cueStart = -1;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == text.npos) {
-            end = text.size();
-        }
-        std::string_view line = text.substr(start, end - start);
-        start = end + 1;
-        if (!line.empty() && line.back() == '\r') {
-            line.remove_suffix(1);
-        }
+    for (const std::string_view line : textLines(text)) {
         if (line.empty()) {
             cueStart = -1; // a cue ends at a blank line
         } else if (line.find("-->") != line.npos) {
