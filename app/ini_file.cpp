@@ -3,13 +3,8 @@
 #include "i18n/file_bytes.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cctype>
-#include <cerrno>
-#include <fcntl.h>
 #include <filesystem>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace kivo::app {
@@ -99,66 +94,16 @@ std::string joinLines(const std::vector<Line>& lines) {
     return out;
 }
 
-// The file a write lands on: a link's target, so a linked settings file stays linked.
-fs::path writeTarget(const std::string& path) {
+// Replaces the file in one step, so a failed write leaves the old one whole; a file the user
+// cannot write is left alone, a replaced file keeps its mode and a link keeps its target.
+bool replaceFile(const std::string& path, const std::string& content) {
     std::error_code ec;
     const fs::path target = fs::weakly_canonical(fs::path(path), ec);
-    return ec ? fs::path(path) : target;
-}
-
-bool writeAll(int fd, const std::string& content) {
-    std::size_t done = 0;
-    while (done < content.size()) {
-        const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return ::fsync(fd) == 0;
-}
-
-// Replaces the file in one step (a new file renamed over it), so a failed write leaves the old
-// one whole. A file the user cannot write is left alone, and a replaced file keeps its mode.
-bool replaceFile(const std::string& path, const std::string& content) {
-    const fs::path target = writeTarget(path);
-    std::error_code ec;
-    if (target.has_parent_path()) {
+    // The settings folder may not exist yet on a first start.
+    if (!ec && target.has_parent_path()) {
         fs::create_directories(target.parent_path(), ec);
     }
-    struct stat old {};
-    const bool existed = ::stat(target.c_str(), &old) == 0;
-    if (existed) {
-        const int probe = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-        if (probe < 0) {
-            return false; // read-only: the system says this file is not to be written
-        }
-        ::close(probe);
-    }
-    static std::atomic<unsigned> serial{0};
-    const std::string temp =
-        target.string() + ".tmp" + std::to_string(::getpid()) + "." + std::to_string(serial++);
-    // O_EXCL: a name planted in the folder (a link, say) is never written through.
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        return false;
-    }
-    bool ok = writeAll(fd, content);
-    if (ok && existed) {
-        ok = ::fchmod(fd, old.st_mode & 07777) == 0;
-    }
-    ok = ::close(fd) == 0 && ok;
-    if (ok) {
-        fs::rename(temp, target, ec);
-        ok = !ec;
-    }
-    if (!ok) {
-        fs::remove(temp, ec);
-    }
-    return ok;
+    return i18n::replaceFileBytes(path, content).ok;
 }
 
 } // namespace

@@ -78,6 +78,7 @@ FolderScan::FolderScan(std::string recordFolder, bool upkeep)
 std::vector<RecordingEntry> FolderScan::run(std::int32_t scanStamp) {
     stamp_ = scanStamp;
     pairs_.clear();
+    foldersSeen_ = 0;
     unlistedFolders_.clear();
     unstampedFolders_.clear();
     walk("", 0);
@@ -128,6 +129,9 @@ void FolderScan::walk(const std::string& subFolder, int depth) {
         case EntryKind::Other:
             break;
         }
+    }
+    if (progress_) {
+        progress_(++foldersSeen_, static_cast<int>(pairs_.size()));
     }
     if (ec) {
         // What the folder holds is not known: nothing in it is judged by what was seen.

@@ -4,6 +4,7 @@
 #include "catalogue/recording_name.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -38,6 +39,10 @@ public:
     // no empty folder removed (for tools that must leave a card as it is).
     explicit FolderScan(std::string recordFolder, bool upkeep = true);
 
+    // Told after each folder the walk has listed, so a long scan can show that it moves.
+    using Progress = std::function<void(int foldersSeen, int recordingsSeen)>;
+    void setProgress(Progress progress) { progress_ = std::move(progress); }
+
     // Runs the whole scan with the given stamp; returns the new recording table.
     std::vector<RecordingEntry> run(std::int32_t scanStamp);
 
@@ -57,6 +62,8 @@ private:
     std::string recordFolder_;
     bool upkeep_ = true;
     std::int32_t stamp_ = 0;
+    Progress progress_;
+    int foldersSeen_ = 0;
     std::vector<CRecListData> pairs_;
     std::set<std::string> unlistedFolders_;  // their listing failed: no stamp, no purge
     std::set<std::string> unstampedFolders_; // their stamp failed: no purge this time

@@ -176,14 +176,12 @@ std::optional<std::string> SkinnedSetupPrompts::pickFolder(const std::string& st
 CConfigExDlg::CConfigExDlg(QWidget* owner, int languageIndex, const QFont& font,
                            std::string& setupFolder, std::string& lastPicked,
                            const app::CIniFile* settings, SetupPrompts* prompts)
-    : QDialog(nullptr, Qt::Dialog | Qt::FramelessWindowHint), owner_(owner),
-      languageIndex_(languageIndex), font_(font),
+    : COwnedDialog(owner), languageIndex_(languageIndex), font_(font),
       ownPrompts_(prompts == nullptr
                       ? std::make_unique<SkinnedSetupPrompts>(this, owner, languageIndex)
                       : nullptr),
       controller_(setupFolder, lastPicked, settings, prompts != nullptr ? *prompts : *ownPrompts_),
       clock_(localNow) {
-    setWindowModality(Qt::ApplicationModal);
     setFixedSize(resources::findResource(resources::ResourceKind::Bitmap, kBackgroundBitmap)->size);
     layOutFrame();
     layOutPages();
@@ -506,9 +504,7 @@ bool CConfigExDlg::load() {
 }
 
 int CConfigExDlg::exec() {
-    if (owner_) {
-        owner_->setEnabled(false);
-    }
+    disableOwner();
     if (!start()) {
         done(QDialog::Rejected);
         return QDialog::Rejected;
@@ -516,16 +512,9 @@ int CConfigExDlg::exec() {
     return QDialog::exec();
 }
 
-void CConfigExDlg::done(int result) {
-    if (owner_) {
-        owner_->setEnabled(true);
-    }
-    QDialog::done(result);
-}
-
 void CConfigExDlg::showEvent(QShowEvent* event) {
-    if (owner_) {
-        const QRect main = owner_->window()->frameGeometry();
+    if (owner() != nullptr) {
+        const QRect main = owner()->window()->frameGeometry();
         move(main.left() + (main.width() - width()) / 2,
              main.top() + (main.height() - height()) / 2);
     }

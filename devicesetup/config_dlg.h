@@ -2,8 +2,8 @@
 
 #include "devicesetup/setup_controller.h"
 #include "devicesetup/setup_sliders.h"
+#include "skin/owned_dialog.h"
 
-#include <QDialog>
 #include <QFont>
 #include <QPointer>
 #include <array>
@@ -42,7 +42,7 @@ private:
 
 // The camera's setup window: pages chosen from a menu, every click or slider move a held value
 // at once; loading, saving and the folder go through the SetupController.
-class CConfigExDlg : public QDialog {
+class CConfigExDlg : public skin::COwnedDialog {
     Q_OBJECT
 public:
     static constexpr int kSaveId = 1088;
@@ -91,7 +91,6 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    void done(int result) override;
 
 private:
     struct PageItem {
@@ -148,7 +147,6 @@ private:
     bool load();
     Switch& switchOf(Setting setting);
 
-    QPointer<QWidget> owner_;
     int languageIndex_;
     QFont font_;
     std::unique_ptr<SkinnedSetupPrompts> ownPrompts_;

@@ -26,10 +26,8 @@ constexpr int kFramePixels = 2;
 
 } // namespace
 
-// No parent: a disabled owner would disable its children, and the box must stay usable.
 CPickerBox::CPickerBox(QWidget* owner, const QFont& font, int choiceCount)
-    : QDialog(nullptr, Qt::Dialog | Qt::FramelessWindowHint), owner_(owner), font_(font) {
-    setWindowModality(Qt::ApplicationModal);
+    : COwnedDialog(owner), font_(font) {
     const QSize background =
         resources::findResource(resources::ResourceKind::Bitmap, kBackgroundBitmap)->size;
     const int columnHeight = 2 * kMargin + choiceCount * kChoiceHeight;
@@ -69,23 +67,9 @@ void CPickerBox::fitCaptionsTogether() {
     }
 }
 
-int CPickerBox::exec() {
-    if (owner_) {
-        owner_->setEnabled(false);
-    }
-    return QDialog::exec();
-}
-
-void CPickerBox::done(int result) {
-    if (owner_) {
-        owner_->setEnabled(true);
-    }
-    QDialog::done(result);
-}
-
 void CPickerBox::showEvent(QShowEvent* event) {
-    if (owner_) {
-        move(placeBeside(owner_->window()->frameGeometry()));
+    if (owner() != nullptr) {
+        move(placeBeside(owner()->window()->frameGeometry()));
     }
     QDialog::showEvent(event);
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QDialog>
+#include "skin/owned_dialog.h"
+
 #include <QFont>
-#include <QPointer>
 #include <optional>
 
 namespace kivo::skin {
@@ -11,10 +11,10 @@ class CxSkinButton;
 
 namespace kivo::devicesetup {
 
-// What the zone and camera-language pickers share: a frameless modal column of skinned choice
-// buttons on the picker background; a click on a choice ends the box with that choice's result.
-// The owner is disabled while the box is up.
-class CPickerBox : public QDialog {
+// What the zone and camera-language pickers share: a column of skinned choice buttons on the
+// picker background; a click on a choice ends the box with that choice's result. The owner is
+// disabled while the box is up.
+class CPickerBox : public skin::COwnedDialog {
     Q_OBJECT
 public:
     static constexpr int kChoiceWidth = 260;
@@ -23,7 +23,6 @@ public:
 
     CPickerBox(QWidget* owner, const QFont& font, int choiceCount);
 
-    int exec() override;
     // The result of the choice clicked; nothing when the box was closed another way.
     std::optional<int> chosen() const { return chosen_; }
 
@@ -35,11 +34,9 @@ protected:
                                   int result);
     // One font for the whole column: the given one, or the size at which every caption fits.
     void fitCaptionsTogether();
-    void done(int result) override;
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
-    QPointer<QWidget> owner_;
     QFont font_;
     std::optional<int> chosen_;
 };

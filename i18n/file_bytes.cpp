@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -66,8 +67,17 @@ std::string temporaryNameFor(const std::string& path) {
 } // namespace
 
 std::optional<std::string> readFileBytes(const std::string& path) {
-    Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    // Non-blocking open: a pipe of that name must not hold the reader until someone writes.
+    Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (!file.valid()) {
+        return std::nullopt;
+    }
+    struct stat info {};
+    if (::fstat(file.get(), &info) != 0) {
+        return std::nullopt;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        errno = S_ISDIR(info.st_mode) ? EISDIR : EINVAL; // a folder, a pipe, a device
         return std::nullopt;
     }
     std::string content;
@@ -78,7 +88,7 @@ std::optional<std::string> readFileBytes(const std::string& path) {
             if (errno == EINTR) {
                 continue;
             }
-            return std::nullopt; // EISDIR for a folder, EIO for a failing card
+            return std::nullopt; // EIO for a failing card
         }
         if (got == 0) {
             return content;
@@ -87,7 +97,11 @@ std::optional<std::string> readFileBytes(const std::string& path) {
     }
 }
 
-FileWriteResult replaceFileBytes(const std::string& path, std::string_view bytes) {
+FileWriteResult replaceFileBytes(const std::string& linkOrPath, std::string_view bytes) {
+    // A linked file stays linked: the new bytes replace the file the link names.
+    std::error_code ec;
+    const std::filesystem::path canonical = std::filesystem::weakly_canonical(linkOrPath, ec);
+    const std::string path = ec ? linkOrPath : canonical.string();
     struct stat old {};
     const bool exists = ::stat(path.c_str(), &old) == 0;
     if (exists && ::access(path.c_str(), W_OK) != 0) {

@@ -6,8 +6,9 @@
 
 namespace kivo::i18n {
 
-// The whole content of a file, or nothing when it cannot be opened or a read fails (a folder
-// of that name, a failing card); errno then says why. A read error is never taken for an end.
+// The whole content of a file, or nothing when it cannot be opened, is no regular file (a folder
+// or a pipe of that name) or a read fails (a failing card); errno then says why. A read error is
+// never taken for an end, and a pipe never waits for a writer.
 std::optional<std::string> readFileBytes(const std::string& path);
 
 struct FileWriteResult {
@@ -19,7 +20,7 @@ struct FileWriteResult {
 // synced and closed with every result checked, then renamed over the old one. On any failure
 // (a full card, a file that may not be written, a pulled card) the old file stays byte for byte
 // and the new one is removed. An existing file that may not be written is left alone, as a
-// plain rewrite would leave it.
+// plain rewrite would leave it; a link keeps linking to the replaced file.
 [[nodiscard]] FileWriteResult replaceFileBytes(const std::string& path, std::string_view bytes);
 
 } // namespace kivo::i18n

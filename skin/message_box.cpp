@@ -78,10 +78,7 @@ CSkinStatic* line(QWidget* parent, const QString& text, const QColor& colour, co
 
 } // namespace
 
-// No parent: a disabled owner would disable its children, and a box must stay usable.
-CSkinBox::CSkinBox() : QDialog(nullptr, Qt::Dialog | Qt::FramelessWindowHint) {
-    setWindowModality(Qt::ApplicationModal);
-}
+CSkinBox::CSkinBox(QWidget* owner) : COwnedDialog(owner) {}
 
 void CSkinBox::paintEvent(QPaintEvent*) {
     QPainter painter(this);
@@ -117,7 +114,8 @@ QPoint boxPlace(const QWidget* owner, int width, int height) {
 
 CMsgBoxDlg::CMsgBoxDlg(QWidget* owner, Kind kind, const QString& message, int languageIndex,
                        const BoxFonts& fonts)
-    : owner_(owner), kind_(kind), message_(message), languageIndex_(languageIndex), fonts_(fonts) {
+    : CSkinBox(owner), kind_(kind), message_(message), languageIndex_(languageIndex),
+      fonts_(fonts) {
     setWindowTitle("KivoViewer MSG BOX");
 }
 
@@ -174,7 +172,7 @@ void CMsgBoxDlg::build() {
     } else {
         setFixedSize(kWidth, height);
         // Always top + 300 - 75: a box without buttons keeps the top of one with them.
-        move(boxPlace(owner_, kWidth, kHeight));
+        move(boxPlace(owner(), kWidth, kHeight));
     }
 }
 
@@ -225,17 +223,7 @@ void CMsgBoxDlg::layOutText() {
 
 int CMsgBoxDlg::exec() {
     build();
-    if (owner_) {
-        owner_->setEnabled(false);
-    }
-    return QDialog::exec();
-}
-
-void CMsgBoxDlg::done(int result) {
-    if (enableOwner_ && owner_) {
-        owner_->setEnabled(true);
-    }
-    QDialog::done(result);
+    return COwnedDialog::exec();
 }
 
 void CMsgBoxDlg::closeEvent(QCloseEvent* event) {
@@ -288,7 +276,8 @@ int CMsgBoxDlg::twoButtons(QWidget* owner, const QString& message, const QString
 // ---- about box ----
 
 CAboutDlg::CAboutDlg(QWidget* owner, const QString& product, const QString& version,
-                     const QString& homePage, const BoxFonts& fonts) {
+                     const QString& homePage, const BoxFonts& fonts)
+    : CSkinBox(owner) {
     setFixedSize(364, 148);
     move(boxPlace(owner, 364, 148));
     // Centred across and drawn from the top: the two areas overlap, the lines do not.

@@ -6,6 +6,7 @@
 #include "tests/support/temp_folder.h"
 #include "tests/support/unprivileged.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -83,6 +84,23 @@ TEST_F(FolderScanTest, WalksThreeLevelsDownAndShortFolderNamesOnly) {
     EXPECT_EQ(pathsOf(scan(100)),
               (std::vector<std::string>{"a/b/c/130405_120000_E1.mp4",
                                         "abcdefghijklmnop/130405_140000_E1.mp4"}));
+}
+
+TEST_F(FolderScanTest, ProgressCountsEveryListedFolderAndTheRecordingsSoFar) {
+    folder.touch("a/130405_120000_E1.mp4");
+    folder.touch("a/b/130405_130000_E1.mp4");
+    folder.touch("130405_140000_E1.mp4");
+    FolderScan scan(folder.path());
+    std::vector<std::pair<int, int>> seen;
+    scan.setProgress([&](int folders, int recordings) { seen.emplace_back(folders, recordings); });
+    ASSERT_EQ(scan.run(100).size(), 3u);
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen.back(), std::make_pair(3, 3));
+    EXPECT_TRUE(std::ranges::is_sorted(seen));
+    // A second run counts afresh.
+    seen.clear();
+    (void)scan.run(101);
+    EXPECT_EQ(seen.back(), std::make_pair(3, 3));
 }
 
 TEST_F(FolderScanTest, EqualTimesKeepTheOrderTheyWereFound) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace kivo::devicesetup {
 namespace {
@@ -238,12 +239,25 @@ TEST(SetupXml, AReplacedFileKeepsItsPermissions) {
 
 // A folder, or a read that fails part way, is an error: never an empty file with defaults.
 TEST(SetupXml, AFileThatCannotBeReadIsAnError) {
+    test::TempFolder folderCard;
+    folderCard.makeFolder("setup.xml");
+    test::TempFolder pipeCard; // a pipe must not hold the reader until someone writes
+    ASSERT_EQ(::mkfifo((pipeCard.path() + "setup.xml").c_str(), 0600), 0);
+    for (const std::string& folder : {folderCard.path(), pipeCard.path()}) {
+        SetupRecord record = defaulted();
+        const auto result = readSetupFile(folder + "setup.xml", record);
+        EXPECT_EQ(result.status, SetupReadResult::Unreadable) << folder;
+        EXPECT_NE(result.error.find("setup.xml"), std::string::npos);
+    }
+}
+
+TEST(SetupXml, ALinkedFileStaysLinked) {
     test::TempFolder card;
-    card.makeFolder("setup.xml");
-    SetupRecord record = defaulted();
-    const auto result = readSetupFile(card.path() + "setup.xml", record);
-    EXPECT_EQ(result.status, SetupReadResult::Unreadable);
-    EXPECT_NE(result.error.find("setup.xml"), std::string::npos);
+    card.write("real/setup.xml", "<setup/>");
+    std::filesystem::create_symlink(card.path() + "real/setup.xml", card.path() + "setup.xml");
+    ASSERT_TRUE(writeSetupFile(card.path() + "setup.xml", defaulted()).ok);
+    EXPECT_TRUE(std::filesystem::is_symlink(card.path() + "setup.xml"));
+    EXPECT_EQ(card.read("real/setup.xml"), formatSetupXml(defaulted()));
 }
 
 TEST(SetupXml, ByteOrderMarkGoesBeforeTheTextIsDecoded) {

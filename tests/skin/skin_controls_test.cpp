@@ -559,6 +559,20 @@ private slots:
         CAboutDlg with(nullptr, "VANTA QX Viewer", "1.2.1", "http://example.invalid/");
         QCOMPARE(with.findChild<CxSkinButton*>("1043")->text(), QString("http://example.invalid/"));
         QCOMPARE(with.size(), QSize(364, 148));
+
+        // Like the message box, it disables its owner while it is up.
+        QWidget owner;
+        owner.show();
+        CAboutDlg about(&owner, "VANTA QX Viewer", "1.2.1", "");
+        bool ownerWasDisabled = false;
+        onceModal([&](QWidget* up) {
+            ownerWasDisabled = !owner.isEnabled();
+            QTest::mouseClick(up->findChild<CxSkinButton*>("1065"), Qt::LeftButton, {},
+                              QPoint(5, 5));
+        });
+        about.exec();
+        QVERIFY(ownerWasDisabled);
+        QVERIFY(owner.isEnabled());
     }
 
     void toolTipShownAgainMovesAndRestarts() {
