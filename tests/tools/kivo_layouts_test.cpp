@@ -74,5 +74,25 @@ INSTANTIATE_TEST_SUITE_P(Layouts, KivoOtherLayouts,
                              return n;
                          });
 
+// A side file is the track of a recording without records of its own, never a replacement.
+TEST(KivoOtherLayouts, ARecordingsOwnRecordsComeBeforeASideFile) {
+    test::TempFolder card;
+    samplegen::RecordingOptions o;
+    o.frontWidth = 64;
+    o.frontHeight = 48;
+    o.rearWidth = 0;
+    o.audio = samplegen::AudioKind::None;
+    o.framesPerSecond = 5;
+    o.seconds = 2;
+    o.drive.south = true;
+    const std::string path = card.path() + "130405_120000_I1.mp4";
+    ASSERT_EQ(samplegen::writeRecording(path, o), "");
+    card.write("130405_120000_I1.srt", "1\n00:00:00,000 --> 00:00:01,000\nGPS(10.0,50.0,1)\n");
+    std::ostringstream out, err;
+    ASSERT_EQ(drivedataCommand({path, "--json"}, out, err), 0) << err.str();
+    EXPECT_NE(out.str().find("\"lat\": -37.56"), std::string::npos) << out.str();
+    EXPECT_EQ(out.str().find("\"lat\": 50.0"), std::string::npos) << out.str();
+}
+
 } // namespace
 } // namespace kivo::cli
