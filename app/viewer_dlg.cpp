@@ -222,7 +222,7 @@ CKivoViewerDlg::CKivoViewerDlg(const ViewerOptions& options) {
     buildControls();
     qApp->installEventFilter(this);
     setControlState(kNoFolder);
-    applyVolume();
+    setMuted(false);
 }
 
 CKivoViewerDlg::~CKivoViewerDlg() {
@@ -325,6 +325,7 @@ void CKivoViewerDlg::buildButtons() {
     button(ids::kCamera1Title)
         ->setText(qs(cameraTitle(i18n::text(Text::Camera1, lang), state_.mirrorCam1)));
     button(ids::kRateLabel)->setFont(fonts_.smallBold);
+    button(ids::kRateLabel)->setGreyWhenDisabled(true);
     for (int i = 0; i < kNeedleCount; ++i) {
         const int id = ids::kFirstNeedle + 2 * i;
         auto* needle = new skin::CxSkinButton(id, skin::CxSkinButton::Push, this);
@@ -453,7 +454,7 @@ void CKivoViewerDlg::buildChildWindows() {
     video1_->setGeometry(kVideo1);
     video1_->hide();
     video2_ = new CVideo2Dlg(this, [this] { mirrorToggle(2); });
-    video2_->setTitleFont(fonts_.normal);
+    video2_->setTitleFont(fonts_.smallBold);
     video2_->setTitle(
         qs(cameraTitle(i18n::text(Text::Camera2, state_.languageIndex), state_.mirrorCam2)));
     video2_->raise();

@@ -201,6 +201,8 @@ void ViewerTest::startsWithNoFolder() {
     QVERIFY(button("folder")->isEnabled());
     QVERIFY(button("pause")->isVisible());
     QVERIFY(!button("play")->isVisible());
+    QVERIFY(button("sound")->isVisible());
+    QVERIFY(!button("noSound")->isVisible());
     QCOMPARE(text("speedDigits"), QStringLiteral("0 mi/h"));
     QCOMPARE(text("distanceValue"), QStringLiteral("0 mi "));
     QCOMPARE(text("averageMaxValue"), QStringLiteral("0 / 0 mi/h "));
