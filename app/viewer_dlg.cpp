@@ -802,9 +802,9 @@ bool CKivoViewerDlg::openCurrentEntry() {
     mainPlayer_.setRateAndResume(kRates[static_cast<std::size_t>(state_.rateIndex)]);
     fullScreen_->hide();
     fullScreenPlayer_.close();
-    fullScreenPlayer_.setParseModeFlag(0);
-    (void)fullScreenPlayer_.open(path); // the full-screen window plays it only when shown
-    fullScreenPlayer_.setRateAndResume(kRates[static_cast<std::size_t>(state_.rateIndex)]);
+    // The full-screen player opens the recording when full screen is entered: a recording is
+    // decoded twice only while both players are in use.
+    openPath_ = path;
     applyBrightness();
     applyMirror(1);
     video1_->show();
@@ -1063,6 +1063,16 @@ void CKivoViewerDlg::fullScreenToggle() {
         }
         fullScreen_->hide();
     } else {
+        if (fullScreenPlayer_.player() == nullptr || !fullScreenPlayer_.player()->hasGraph()) {
+            fullScreenPlayer_.setParseModeFlag(0);
+            if (!fullScreenPlayer_.open(openPath_)) {
+                return;
+            }
+            fullScreenPlayer_.setRateAndResume(kRates[static_cast<std::size_t>(state_.rateIndex)]);
+            applyBrightness();
+            applyMirror(1);
+            applyMirror(2);
+        }
         fullScreenPlayer_.seekMs(mainPlayer_.player()->position() / k100nsPerMs);
         video1_->hide();
         video2_->hide();

@@ -214,6 +214,7 @@ private:
     skin::CSkinStatic* averageMax_ = nullptr;
     skin::CSkinEdit* memo_ = nullptr;
     int pressX_ = 0;
+    std::string openPath_; // the recording open in the main player
 
     player::CTesVideoView* video1_ = nullptr;
     catalogue::CRecListDlg* recList_ = nullptr;

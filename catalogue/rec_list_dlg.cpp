@@ -38,7 +38,8 @@ CRecListDlg::CRecListDlg(RecListOwner& owner, RecordingListModel& model, int lan
     model_.setLanguage(languageIndex_);
     short_ = makeList(kShortListId, kShortListIconX, this);
     long_ = makeList(kScrollListId, 0, this);
-    skin::CSkinScrollWnd::attach(long_, kScrollSkin);
+    longFrame_ = skin::CSkinScrollWnd::attach(long_, kScrollSkin);
+    longFrame_->hide();
     for (skin::CIconListBox* list : {short_, long_}) {
         connect(list, &QListWidget::itemSelectionChanged, this,
                 [this, list] { onSelectionChanged(list); });
@@ -59,7 +60,7 @@ int CRecListDlg::scan(const std::string& recordFolder, const ScanProgress& progr
 void CRecListDlg::buildList() {
     const RecordingListView& view = model_.build();
     short_->hide();
-    long_->hide();
+    longFrame_->hide();
     filling_ = true;
     short_->clear();
     long_->clear();
@@ -67,9 +68,9 @@ void CRecListDlg::buildList() {
     if (view.visibleList == 0) {
         return;
     }
-    skin::CIconListBox* list = view.visibleList == kScrollListId ? long_ : short_;
-    fill(list, view);
-    list->show();
+    const bool scrolling = view.visibleList == kScrollListId;
+    fill(scrolling ? long_ : short_, view);
+    (scrolling ? longFrame_ : static_cast<QWidget*>(short_))->show();
 }
 
 void CRecListDlg::fill(skin::CIconListBox* list, const RecordingListView& view) {
@@ -86,14 +87,14 @@ void CRecListDlg::showEmptied() {
     filling_ = true;
     short_->clear();
     long_->clear();
-    long_->hide();
+    longFrame_->hide();
     short_->addRow(QString(), kRowEmpty);
     short_->show();
     filling_ = false;
 }
 
 skin::CIconListBox* CRecListDlg::visibleList() const {
-    return long_->isVisibleTo(this) ? long_ : short_;
+    return longFrame_->isVisibleTo(this) ? long_ : short_;
 }
 
 void CRecListDlg::markRow(int row, int itemData) {

@@ -76,6 +76,7 @@ private:
     int languageIndex_;
     skin::CIconListBox* short_;
     skin::CIconListBox* long_;
+    QWidget* longFrame_; // the long list sits in the frame that carries its scroll bar
     bool filling_ = false;
 };
 

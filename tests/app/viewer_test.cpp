@@ -115,6 +115,9 @@ private slots:
     void mirrorKeys_data();
     void mirrorKeys();
     void kindFiltersAndSort();
+    void listSizeChoosesTheList_data();
+    void listSizeChoosesTheList();
+    void loadingBoxCountsAsItGoes();
     void sliderSeeksOnRelease();
     void wheelTurnsTheTouchedSlider_data();
     void wheelTurnsTheTouchedSlider();
@@ -233,6 +236,9 @@ void ViewerTest::pickFolderListsTheCard() {
     QFile ini(settings_);
     QVERIFY(ini.open(QIODevice::ReadOnly));
     QVERIFY(ini.readAll().contains(("DIR=" + card_ + "/").toUtf8()));
+    emit list->itemDoubleClicked(list->item(1));
+    QCOMPARE(window_->state().currentRow, 1);
+    QCOMPARE(window_->controlMode(), kPlaying);
 }
 
 void ViewerTest::cancelledPickKeepsModeZero() {
@@ -462,6 +468,50 @@ void ViewerTest::kindFiltersAndSort() {
     QCOMPARE(list()->rowData(1), 1);
 }
 
+void ViewerTest::listSizeChoosesTheList_data() {
+    QTest::addColumn<int>("recordings");
+    QTest::addColumn<int>("listId");
+    QTest::addRow("11 in the short list") << 11 << 1031;
+    QTest::addRow("12 in the long list") << 12 << 1033;
+}
+
+void ViewerTest::listSizeChoosesTheList() {
+    QFETCH(int, recordings);
+    QFETCH(int, listId);
+    const QString card = dir_.filePath(QStringLiteral("names%1").arg(recordings));
+    QDir().mkpath(card);
+    for (int i = 0; i < recordings; ++i) {
+        // Names alone decide the list: one event among normal recordings.
+        const QString name = QStringLiteral("/130405_12%1_%2.mp4")
+                                 .arg(i * 100, 4, 10, QLatin1Char('0'))
+                                 .arg(i == 0 ? QStringLiteral("E1") : QStringLiteral("I1"));
+        QFile f(card + name);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    loadCard(card);
+    auto* list = window_->recordingList()->visibleList();
+    QCOMPARE(list->controlId(), listId);
+    QVERIFY(list->isVisible());
+    QCOMPARE(list->count(), recordings);
+    window_->command(ids::kNormalOn); // one row left, in the same list
+    list = window_->recordingList()->visibleList();
+    QCOMPARE(list->controlId(), listId);
+    QCOMPARE(list->count(), 1);
+    list->setCurrentRow(0);
+    QTest::keyClick(list, Qt::Key_Return);    // Enter on the list plays the selected row
+    QCOMPARE(window_->state().currentRow, 0); // chosen, though the empty file cannot play
+    QCOMPARE(prompts_.warnings, QStringList({QStringLiteral("The file is not available.")}));
+}
+
+void ViewerTest::loadingBoxCountsAsItGoes() {
+    kivo::catalogue::CLoadRecDlg box(window_.get(), *window_->recordingList(), "/nowhere/", 1);
+    box.showProgress(3, 120);
+    QCOMPARE(box.findChild<kivo::skin::CSkinStatic*>("count")->text(),
+             QStringLiteral("3 folders, 120 recordings"));
+    QCOMPARE(box.findChild<kivo::skin::CSkinStatic*>("text")->text(),
+             QStringLiteral("Loading the file..."));
+}
+
 void ViewerTest::sliderSeeksOnRelease() {
     playFirstRow();
     window_->command(ids::kPause);
@@ -602,8 +652,9 @@ void ViewerTest::cardRemovedWhilePlaying() {
     QVERIFY(!QDir(card).exists()); // nothing written where the card was
     window_->command(ids::kNextFile);
     QCOMPARE(window_->state().currentRow, -1);
-    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, QPoint(20, 10));
+    emit list->itemDoubleClicked(list->item(0)); // the empty row plays nothing
     QCOMPARE(window_->controlMode(), kFolderLoaded);
+    QCOMPARE(prompts_.warnings.size(), 1);
 }
 
 void ViewerTest::closeAsksFirst_data() {
