@@ -3,6 +3,7 @@
 #include "player/video_view.h"
 #include "resources/skin_resources.h"
 #include "skin/skin_button.h"
+#include "skin/skin_static.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -74,7 +75,7 @@ CFullScreenDlg::CFullScreenDlg(QWidget* owner)
     const QRect screen = QGuiApplication::primaryScreen() != nullptr
                              ? QGuiApplication::primaryScreen()->geometry()
                              : QRect(0, 0, 1024, 600);
-    placeHidden(this, "fullScreen", QRect(0, 0, screen.width(), screen.height()));
+    placeHidden(this, "fullScreenWindow", QRect(0, 0, screen.width(), screen.height()));
     const QRect area(0, kBarHeight, screen.width(), screen.height() - kBarHeight);
     first_ = new player::CTesVideoView(QStringLiteral("Video window 1"), this);
     first_->setObjectName(QStringLiteral("fullScreenArea1"));
@@ -83,6 +84,27 @@ CFullScreenDlg::CFullScreenDlg(QWidget* owner)
     second_->setObjectName(QStringLiteral("fullScreenArea2"));
     second_->setGeometry(area);
     second_->hide();
+    const auto bar = [this](const char* name, const QRect& place) {
+        auto* text = new skin::CSkinStatic(-1, this);
+        text->setObjectName(QString::fromLatin1(name));
+        text->setGeometry(place);
+        text->setTransparent(true);
+        text->setTextColor(Qt::white);
+        return text;
+    };
+    caption_ = bar("fullScreenCaption", QRect(0, 0, 100, kBarHeight));
+    help_ = bar("fullScreenHelp", QRect(100, 0, screen.width() - 200, kBarHeight));
+}
+
+void CFullScreenDlg::setTexts(const QString& caption, const QString& keyHelp, const QFont& font) {
+    caption_->setFontObject(font);
+    caption_->setText(caption);
+    help_->setFontObject(font);
+    help_->setText(keyHelp);
+}
+
+QString CFullScreenDlg::caption() const {
+    return caption_->text();
 }
 
 void CFullScreenDlg::paintEvent(QPaintEvent*) {

@@ -73,6 +73,8 @@ public:
     explicit CFullScreenDlg(QWidget* owner);
 
     player::CTesVideoView* area(int channel) const { return channel == 0 ? first_ : second_; }
+    void setTexts(const QString& caption, const QString& keyHelp, const QFont& font);
+    QString caption() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -80,6 +82,8 @@ protected:
 private:
     player::CTesVideoView* first_;
     player::CTesVideoView* second_;
+    skin::CSkinStatic* caption_;
+    skin::CSkinStatic* help_;
 };
 
 } // namespace kivo::app

@@ -1078,22 +1078,56 @@ void CKivoViewerDlg::fullScreenToggle() {
         video2_->hide();
         fullScreen_->area(0)->show();
         fullScreen_->area(1)->hide();
+        fullScreen_->setTexts(tableText(Text::Camera1, state_.languageIndex),
+                              tableText(Text::FullScreenKeyHelp, state_.languageIndex),
+                              fonts_.largeBold);
         fullScreen_->show();
         fullScreen_->raise();
     }
     play();
 }
 
+void CKivoViewerDlg::switchFullScreenCamera() {
+    if (fullScreenPlayer_.videoStreamCount() < 2) {
+        return;
+    }
+    const bool first = fullScreen_->area(0)->isVisible();
+    fullScreen_->area(0)->setVisible(!first);
+    fullScreen_->area(1)->setVisible(first);
+    fullScreen_->setTexts(tableText(first ? Text::Camera2 : Text::Camera1, state_.languageIndex),
+                          tableText(Text::FullScreenKeyHelp, state_.languageIndex),
+                          fonts_.largeBold);
+}
+
 void CKivoViewerDlg::enterOnPlayingRow() {
     if (fullScreenVisible()) {
-        if (fullScreenPlayer_.videoStreamCount() > 1) {
-            const bool first = fullScreen_->area(0)->isVisible();
-            fullScreen_->area(0)->setVisible(!first);
-            fullScreen_->area(1)->setVisible(first);
-        }
+        switchFullScreenCamera();
         return;
     }
     fullScreenToggle();
+}
+
+bool CKivoViewerDlg::handleFullScreenKey(int key) {
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (fullScreenPlayer_.state() == player::Running) {
+            switchFullScreenCamera();
+        }
+        return true;
+    case Qt::Key_Escape:
+        leaveFullScreenIfShown();
+        return true;
+    case Qt::Key_Space:
+        pauseOrPlay();
+        return true;
+    case Qt::Key_1:
+    case Qt::Key_2:
+        mirrorToggle(key == Qt::Key_1 ? 1 : 2); // nothing changes while full screen shows
+        return true;
+    default:
+        return false;
+    }
 }
 
 void CKivoViewerDlg::escapeFullScreen() {
@@ -1438,7 +1472,24 @@ bool CKivoViewerDlg::handleWheel(int delta) {
 
 bool CKivoViewerDlg::eventFilter(QObject* watched, QEvent* event) {
     auto* widget = qobject_cast<QWidget*>(watched);
-    if (widget == nullptr || widget->window() != this || shuttingDown_) {
+    if (widget == nullptr || shuttingDown_) {
+        return false;
+    }
+    if (widget->window() == fullScreen_) {
+        // The full-screen window takes keys only: clicks and wheel turns on it do nothing.
+        switch (event->type()) {
+        case QEvent::KeyPress:
+            state_.wheelTarget = WheelTarget::None;
+            return handleFullScreenKey(static_cast<QKeyEvent*>(event)->key());
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+            return true;
+        default:
+            return false;
+        }
+    }
+    if (widget->window() != this) {
         return false;
     }
     switch (event->type()) {

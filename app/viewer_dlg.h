@@ -162,6 +162,8 @@ private:
     bool playerActive();
     bool fullScreenVisible() const;
     void leaveFullScreenIfShown();
+    void switchFullScreenCamera();
+    bool handleFullScreenKey(int key);
 
     // display
     void displayTick();

@@ -112,6 +112,7 @@ private slots:
     void rateChanges_data();
     void rateChanges();
     void muteAndUnmute();
+    void fullScreenEnterSwitchLeave();
     void mirrorKeys_data();
     void mirrorKeys();
     void kindFiltersAndSort();
@@ -214,7 +215,7 @@ void ViewerTest::startsWithNoFolder() {
     QCOMPARE(window_->shownNeedle(), 0);
     QVERIFY(window_->findChild<QWidget*>("needle0")->isVisible());
     for (const char* child :
-         {"graph", "smallMap", "largeMap", "captureMap", "video2", "fullScreen"}) {
+         {"graph", "smallMap", "largeMap", "captureMap", "video2", "fullScreenWindow"}) {
         QVERIFY2(window_->findChild<QWidget*>(child, Qt::FindChildrenRecursively) != nullptr,
                  child);
     }
@@ -414,6 +415,30 @@ void ViewerTest::muteAndUnmute() {
     window_->command(ids::kSound);
     window_->command(ids::kRateLabel); // the normal rate brings the sound back
     QVERIFY(!window_->muted());
+}
+
+void ViewerTest::fullScreenEnterSwitchLeave() {
+    playFirstRow();
+    QTest::keyClick(window_.get(), Qt::Key_Return);
+    auto* full = window_->findChild<QWidget*>("fullScreenWindow");
+    QVERIFY(full->isVisible());
+    QVERIFY(!window_->findChild<QWidget*>("videoWindow1")->isVisible());
+    QCOMPARE(window_->fullScreenPlayer().state(),
+             std::optional<PlayerState>(kivo::player::Running));
+    QCOMPARE(window_->mainPlayer().state(), std::optional<PlayerState>(kivo::player::Paused));
+    QCOMPARE(full->findChild<kivo::skin::CSkinStatic*>("fullScreenCaption")->text(),
+             QStringLiteral("Camera 1"));
+    QTest::keyClick(full, Qt::Key_Return); // the other camera
+    QCOMPARE(full->findChild<kivo::skin::CSkinStatic*>("fullScreenCaption")->text(),
+             QStringLiteral("Camera 2"));
+    QVERIFY(full->findChild<QWidget*>("fullScreenArea2")->isVisible());
+    QTest::keyClick(full, Qt::Key_1); // no mirroring while full screen shows
+    QVERIFY(!window_->state().mirrorCam1);
+    QTest::keyClick(full, Qt::Key_Escape);
+    QVERIFY(!full->isVisible());
+    QVERIFY(window_->findChild<QWidget*>("videoWindow1")->isVisible());
+    QCOMPARE(window_->mainPlayer().state(), std::optional<PlayerState>(kivo::player::Running));
+    QCOMPARE(window_->fullScreenPlayer().state(), std::optional<PlayerState>(kivo::player::Paused));
 }
 
 void ViewerTest::mirrorKeys_data() {
