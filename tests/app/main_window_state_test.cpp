@@ -2,6 +2,7 @@
 #include "i18n/legacy_bytes.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 using namespace kivo::app;
 
@@ -13,6 +14,10 @@ struct LanguageCase {
     int languageIndex;
     bool miles;
 };
+
+void PrintTo(const LanguageCase& c, std::ostream* os) {
+    *os << "user" << static_cast<int>(c.user) << "_system" << static_cast<int>(c.system);
+}
 
 class LanguageTest : public testing::TestWithParam<LanguageCase> {};
 
@@ -66,6 +71,10 @@ struct EnableCase {
     ControlEnables expected;
 };
 
+void PrintTo(const EnableCase& c, std::ostream* os) {
+    *os << "mode" << c.mode << (c.fullScreen ? "_fullscreen" : "") << (c.flags ? "_flags" : "");
+}
+
 class EnableTest : public testing::TestWithParam<EnableCase> {};
 
 TEST_P(EnableTest, PerMode) {
@@ -101,6 +110,10 @@ struct BookmarkCase {
     int current;
     std::optional<int> expected;
 };
+
+void PrintTo(const BookmarkCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class BookmarkTest : public testing::TestWithParam<BookmarkCase> {};
 
@@ -150,6 +163,10 @@ struct DisplayCase {
     int needle;
     const char* speed;
 };
+
+void PrintTo(const DisplayCase& c, std::ostream* os) {
+    *os << c.kmh << (c.miles ? "_miles" : "_km");
+}
 
 class DisplayTest : public testing::TestWithParam<DisplayCase> {};
 

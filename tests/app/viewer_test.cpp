@@ -1,5 +1,6 @@
 #include "annotations/memo_dlg.h"
 #include "app/control_ids.h"
+#include "app/viewer_app.h"
 #include "app/viewer_dlg.h"
 #include "catalogue/load_rec_dlg.h"
 #include "i18n/text_table.h"
@@ -12,6 +13,7 @@
 #include "tools/samplegen/sample_writer.h"
 
 #include <QDirIterator>
+#include <QLockFile>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -129,6 +131,7 @@ private slots:
     void closeAsksFirst_data();
     void closeAsksFirst();
     void systemCloseSkipsTheQuestion();
+    void secondStartEndsSilently();
 
 private:
     void loadCard(const QString& folder);
@@ -719,6 +722,15 @@ void ViewerTest::systemCloseSkipsTheQuestion() {
     QVERIFY(prompts_.questions.isEmpty());
     QVERIFY(!window_->isVisible());
     QVERIFY(!QFile::exists(settings_));
+}
+
+void ViewerTest::secondStartEndsSilently() {
+    QLockFile first(CKivoViewerApp::instanceLockPath());
+    QVERIFY(first.tryLock(0));
+    const qsizetype windowsBefore = QApplication::topLevelWidgets().size();
+    CKivoViewerApp second;
+    QCOMPARE(second.run(QString()), 0); // returns at once: a running viewer holds the lock
+    QCOMPARE(QApplication::topLevelWidgets().size(), windowsBefore);
 }
 
 QTEST_MAIN(ViewerTest)
