@@ -14,6 +14,7 @@
 
 #include <QDirIterator>
 #include <QLockFile>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -104,6 +105,7 @@ private slots:
     void startsWithNoFolder();
     void pickFolderListsTheCard();
     void cancelledPickKeepsModeZero();
+    void droppedFileLoadsItsFolder();
     void emptyFolderSaysNothingFound();
     void playRowPlaysBothPictures();
     void pauseAndPlay();
@@ -250,6 +252,19 @@ void ViewerTest::cancelledPickKeepsModeZero() {
     window_->command(ids::kFolder);
     QCOMPARE(window_->controlMode(), kNoFolder);
     QVERIFY(window_->state().recordFolder.empty());
+}
+
+void ViewerTest::droppedFileLoadsItsFolder() {
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(card_ + QStringLiteral("/NORMAL/130405_120000_I1.mp4"))});
+    QDragEnterEvent enter(QPoint(400, 300), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(window_.get(), &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(400, 300), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(window_.get(), &drop);
+    QTRY_COMPARE(window_->controlMode(), kFolderLoaded);
+    QCOMPARE(window_->state().recordFolder, card_.toStdString() + "/NORMAL/");
+    QCOMPARE(window_->recordingList()->visibleList()->count(), 2);
 }
 
 void ViewerTest::emptyFolderSaysNothingFound() {
