@@ -884,6 +884,9 @@ void CKivoViewerDlg::pause() {
 }
 
 void CKivoViewerDlg::pauseOrPlay() {
+    if (!playerActive()) {
+        return; // with nothing open, Space must not put the transport into a playing mode
+    }
     if (button(ids::kPause)->isVisibleTo(this)) {
         pause();
     } else {

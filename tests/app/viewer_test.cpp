@@ -242,6 +242,10 @@ void ViewerTest::pickFolderListsTheCard() {
     QFile ini(settings_);
     QVERIFY(ini.open(QIODevice::ReadOnly));
     QVERIFY(ini.readAll().contains(("DIR=" + card_ + "/").toUtf8()));
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Space); // nothing open: Space changes nothing
+    QCOMPARE(window_->controlMode(), kFolderLoaded);
+    QVERIFY(!button("previousFile")->isEnabled());
     emit list->itemDoubleClicked(list->item(1));
     QCOMPARE(window_->state().currentRow, 1);
     QCOMPARE(window_->controlMode(), kPlaying);
