@@ -5,6 +5,7 @@
 #include "catalogue/load_rec_dlg.h"
 #include "i18n/text_table.h"
 #include "player/video_view.h"
+#include "skin/color_tooltip.h"
 #include "skin/icon_list_box.h"
 #include "skin/skin_button.h"
 #include "skin/skin_edit.h"
@@ -127,6 +128,8 @@ private slots:
     void wheelTurnsTheTouchedSlider_data();
     void wheelTurnsTheTouchedSlider();
     void unitToggle();
+    void sliderTips();
+    void fontsOfTheLanguage();
     void memoStoreWithByteLimit();
     void damagedRecordingFailsToOpen();
     void cardRemovedWhilePlaying();
@@ -612,6 +615,36 @@ void ViewerTest::wheelTurnsTheTouchedSlider() {
                       QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(window_.get(), &wheel);
     QCOMPARE(isVolume ? window_->state().volume : window_->state().brightness, after);
+}
+
+void ViewerTest::sliderTips() {
+    playFirstRow();
+    window_->command(ids::kPause);
+    auto* position = window_->findChild<kivo::skin::CMySliderCtrl*>("position");
+    QCursor::setPos(position->mapToGlobal(QPoint(250, 7)));
+    QMouseEvent hover(QEvent::MouseMove, QPointF(250, 7), position->mapToGlobal(QPointF(250, 7)),
+                      Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(position, &hover);
+    auto tip = [this](const char* name) {
+        return window_->findChild<kivo::skin::CColorToolTip*>(QString::fromLatin1(name));
+    };
+    QCOMPARE(tip("positionTip")->text(), QStringLiteral("00:01"));
+    auto* brightness = window_->findChild<kivo::skin::CMySliderCtrl*>("brightness");
+    QCursor::setPos(brightness->mapToGlobal(QPoint(60, 7)));
+    QTest::mouseClick(brightness, Qt::LeftButton, {}, QPoint(60, 7));
+    QCOMPARE(window_->state().brightness, brightness->value());
+    QCOMPARE(tip("brightnessTip")->text(), QString::number(window_->state().brightness * 3 - 150));
+    QVERIFY(tip("brightnessTip")->isVisible());
+}
+
+void ViewerTest::fontsOfTheLanguage() {
+    const ViewerFonts korean = fontsFor(0);
+    QCOMPARE(QFontInfo(korean.normal).family(), QStringLiteral("Liberation Sans"));
+    QVERIFY(korean.normal.families().contains(QStringLiteral("Noto Sans CJK KR")));
+    QVERIFY(QFontMetrics(korean.normal).inFont(QChar(0xD55C))); // Hangul has a face
+    QVERIFY(korean.largeBold.bold());
+    QVERIFY(korean.largeBold.pixelSize() > korean.normal.pixelSize());
+    QVERIFY(fontsFor(4).normal.pixelSize() < korean.normal.pixelSize());
 }
 
 void ViewerTest::unitToggle() {
