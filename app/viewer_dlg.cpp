@@ -500,7 +500,6 @@ void CKivoViewerDlg::startTimers() {
 
 void CKivoViewerDlg::setControlState(int mode) {
     mode_ = mode;
-    const int lang = state_.languageIndex;
     if (mode == kNoFolder || mode == kFolderLoaded) {
         timer(kDisplayTick)->stop();
         timer(kMapFollow)->stop();
@@ -554,7 +553,6 @@ void CKivoViewerDlg::setControlState(int mode) {
     button(ids::kNextBookmark)->setEnabled(e.bookmarks);
     button(ids::kMemo)->setEnabled(e.memo);
     showRateControls();
-    (void)lang;
 }
 
 void CKivoViewerDlg::resetListSwitches() {
@@ -1540,11 +1538,6 @@ void CKivoViewerDlg::changeEvent(QEvent* event) {
         setFocus();
     }
     QDialog::changeEvent(event);
-}
-
-void CKivoViewerDlg::focusInEvent(QFocusEvent* event) {
-    // The window itself keeps the keyboard focus, so every key passes its key handling.
-    QDialog::focusInEvent(event);
 }
 
 void CKivoViewerDlg::dragEnterEvent(QDragEnterEvent* event) {
