@@ -40,6 +40,26 @@ bool flagSet(const std::vector<std::uint8_t>& flags, int second) {
 
 } // namespace
 
+void applySettings(const ViewerSettings& settings, MainWindowState& state) {
+    state.lastFolder = settings.lastFolder;
+    state.volume = settings.volume;
+    state.brightness = settings.brightness;
+    state.mapVisible = settings.mapVisible;
+    state.mirrorCam1 = settings.mirrorCam1;
+    state.mirrorCam2 = settings.mirrorCam2;
+}
+
+ViewerSettings settingsOf(const MainWindowState& state) {
+    ViewerSettings settings;
+    settings.lastFolder = state.lastFolder;
+    settings.volume = state.volume;
+    settings.brightness = state.brightness;
+    settings.mapVisible = state.mapVisible;
+    settings.mirrorCam1 = state.mirrorCam1;
+    settings.mirrorCam2 = state.mirrorCam2;
+    return settings;
+}
+
 LanguageChoice chooseLanguage(LocaleLanguage user, LocaleLanguage system) {
     if (const auto index = indexOf(user)) {
         return {*index, user == LocaleLanguage::English};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/settings.h"
 #include "drivedata/drive_data.h"
 
 #include <array>
@@ -58,6 +59,10 @@ struct MainWindowState {
     std::string version{kVersion};
     std::string homePage{kHomePage};
 };
+
+// The settings file's values in the state at start, and back out of it at shutdown.
+void applySettings(const ViewerSettings& settings, MainWindowState& state);
+ViewerSettings settingsOf(const MainWindowState& state);
 
 // ---- start-up choices ----
 

@@ -693,14 +693,7 @@ void CKivoViewerDlg::closeCommand() {
 
 void CKivoViewerDlg::shutdown() {
     shuttingDown_ = true;
-    ViewerSettings settings;
-    settings.lastFolder = state_.lastFolder;
-    settings.volume = state_.volume;
-    settings.brightness = state_.brightness;
-    settings.mapVisible = state_.mapVisible;
-    settings.mirrorCam1 = state_.mirrorCam1;
-    settings.mirrorCam2 = state_.mirrorCam2;
-    (void)writePlaybackSettings(*ini_, settings);
+    (void)writePlaybackSettings(*ini_, settingsOf(state_)); // a read-only file keeps the old
     for (player::PlayerHost* host : {&mainPlayer_, &fullScreenPlayer_}) {
         if (auto* p = host->player()) {
             (void)p->stop();

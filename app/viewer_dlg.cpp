@@ -180,12 +180,7 @@ CKivoViewerDlg::CKivoViewerDlg(const ViewerOptions& options) {
 
     ViewerSettings settings;
     readSettings(*ini_, settings);
-    state_.lastFolder = settings.lastFolder;
-    state_.volume = settings.volume;
-    state_.brightness = settings.brightness;
-    state_.mapVisible = settings.mapVisible;
-    state_.mirrorCam1 = settings.mirrorCam1;
-    state_.mirrorCam2 = settings.mirrorCam2;
+    applySettings(settings, state_);
 
     buildControls();
     qApp->installEventFilter(this);

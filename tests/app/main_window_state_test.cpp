@@ -37,6 +37,25 @@ INSTANTIATE_TEST_SUITE_P(
                     LanguageCase{LocaleLanguage::Russian, LocaleLanguage::Other, 4, false},
                     LanguageCase{LocaleLanguage::Other, LocaleLanguage::Other, 1, false}));
 
+TEST(Settings, IntoTheStateAndBack) {
+    ViewerSettings stored;
+    stored.lastFolder = "/media/card/";
+    stored.volume = 70;
+    stored.mapVisible = false;
+    stored.mirrorCam1 = true;
+    MainWindowState state;
+    applySettings(stored, state);
+    EXPECT_EQ(state.lastFolder, "/media/card/");
+    EXPECT_EQ(state.volume, 70);
+    EXPECT_TRUE(state.mirrorCam1);
+    state.brightness = 35;
+    const ViewerSettings back = settingsOf(state);
+    EXPECT_EQ(back.brightness, 35);
+    EXPECT_EQ(back.volume, 70);
+    EXPECT_FALSE(back.mapVisible);
+    EXPECT_EQ(back.lastFolder, "/media/card/");
+}
+
 TEST(LayoutTier, ByScreenSize) {
     EXPECT_EQ(layoutTierFor(800, 600), 0);
     EXPECT_EQ(layoutTierFor(1280, 480), 0);
