@@ -24,14 +24,15 @@ AnnotationStore::LoadResult AnnotationStore::load(std::string_view folder, doubl
     close();
     const std::string path = folder_ + std::string(kInfoFileName);
     try {
-        openAndReadMemo(path);
+        openChecked(path, result);
     } catch (const CppSQLite3Exception& error) {
+        return failed(result, error); // the open's own reason, not a later "not open"
+    }
+    try {
+        readMemo();
+    } catch (const CppSQLite3Exception&) {
         // A missing table is the usual reason on a folder's first visit.
         try {
-            if (error.errorCode() == kNotADatabase) {
-                repair(path, error);
-                result.repaired = true;
-            }
             connection().query(createBookmarkTableSql());
             connection().query(createMemoTableSql());
             connection().query(addMemoRowSql(recId_));
@@ -46,9 +47,18 @@ AnnotationStore::LoadResult AnnotationStore::load(std::string_view folder, doubl
     return result;
 }
 
-void AnnotationStore::openAndReadMemo(const std::string& path) {
+// Opens the folder's database; one that is not the viewer's own is set aside before any
+// statement of the viewer runs on it.
+void AnnotationStore::openChecked(const std::string& path, LoadResult& result) {
     connection().open(path);
-    CppSQLite3Query q = connection().query(readRowsSql(kMemoTable, recId_));
+    if (classifyInfo(connection()) == InfoKind::Foreign) {
+        repair(path);
+        result.repaired = true;
+    }
+}
+
+void AnnotationStore::readMemo() {
+    CppSQLite3Query q = connection().query(readMemoSql(recId_));
     if (!q.eof()) {
         memo_ = i18n::utf16ToUtf8(q.fieldValue(1));
         return;
@@ -57,8 +67,9 @@ void AnnotationStore::openAndReadMemo(const std::string& path) {
     connection().query(addMemoRowSql(recId_));
 }
 
-// The damaged file is kept as "info.bak" for the user; a fresh database takes its place.
-void AnnotationStore::repair(const std::string& path, const CppSQLite3Exception& error) {
+// The damaged or foreign file is kept as "info.bak" for the user, byte for byte; a fresh
+// database takes its place.
+void AnnotationStore::repair(const std::string& path) {
     namespace fs = std::filesystem;
     close();
     std::error_code ec;
@@ -67,10 +78,22 @@ void AnnotationStore::repair(const std::string& path, const CppSQLite3Exception&
     if (ec) {
         // Deleting the only copy of the user's memos would lose them: stop here.
         throw CppSQLite3Exception(
-            error.errorCode(), i18n::utf8ToUtf16("cannot keep the damaged file: " + ec.message()));
+            kNotADatabase, i18n::utf8ToUtf16("cannot keep the damaged file: " + ec.message()));
     }
     fs::remove(path, ec);
     connection().open(path);
+}
+
+AnnotationStore::LoadResult AnnotationStore::failed(LoadResult result,
+                                                    const CppSQLite3Exception& error) {
+    close();
+    result.ok = false;
+    result.error = error.errorMessageUtf8();
+    lastError_ = result.error;
+    bookmarkFlags_.clear();
+    sliderTicks_.clear();
+    hasFlags_ = false;
+    return result;
 }
 
 void AnnotationStore::close() {
@@ -87,8 +110,9 @@ void AnnotationStore::close() {
 }
 
 void AnnotationStore::layOutSeconds(int durationSeconds) {
-    const int slots = durationSeconds > 0 ? durationSeconds : kPercentSlots;
-    durationSeconds_ = durationSeconds > 0 ? durationSeconds : 0;
+    const bool known = durationSeconds > 0 && durationSeconds <= kMaxDurationSeconds;
+    const int slots = known ? durationSeconds : kPercentSlots;
+    durationSeconds_ = known ? durationSeconds : 0;
     pixelsPerSecond_ = static_cast<float>(kPositionSliderWidthPx) / static_cast<float>(slots);
     bookmarkFlags_.assign(static_cast<std::size_t>(slots), 0);
     sliderTicks_.resize(static_cast<std::size_t>(slots) + 1);
@@ -102,7 +126,8 @@ void AnnotationStore::layOutSeconds(int durationSeconds) {
 
 void AnnotationStore::readBookmarks() {
     try {
-        for (CppSQLite3Query q = connection().query(readRowsSql(kBookmarkTable, recId_)); !q.eof();
+        const int slots = static_cast<int>(bookmarkFlags_.size());
+        for (CppSQLite3Query q = connection().query(readBookmarksSql(recId_, slots)); !q.eof();
              q.nextRow()) {
             const int second = i18n::leadingInt(q.fieldValue(1));
             if (flagInRange(second)) {

@@ -14,6 +14,9 @@ namespace kivo::annotations {
 inline constexpr int kPositionSliderWidthPx = 720;
 // A recording without a known length gets its bookmarks in percent.
 inline constexpr int kPercentSlots = 100;
+// The longest recording the tables are laid out for. A length beyond it (a damaged file, a
+// mistyped argument) counts as unknown rather than sizing the tables.
+inline constexpr int kMaxDurationSeconds = 24 * 60 * 60;
 
 // The memo and bookmarks of the open recording, kept in the "info" database of its folder.
 // The connection stays open from load until the next load or close.
@@ -26,7 +29,9 @@ public:
     };
 
     // Loads the memo and bookmarks of a recording. folder ends in "/"; durationSeconds is the
-    // whole seconds of the recording (0 or less: unknown, bookmarks in percent).
+    // whole seconds of the recording (0 or less, or above kMaxDurationSeconds: unknown,
+    // bookmarks in percent). An "info" that is not the viewer's own database is kept as
+    // "info.bak", untouched, and a fresh one takes its place.
     [[nodiscard]] LoadResult load(std::string_view folder, double recId, int durationSeconds);
     void close();
 
@@ -47,8 +52,10 @@ public:
     const std::string& lastError() const { return lastError_; }
 
 private:
-    void openAndReadMemo(const std::string& path);
-    void repair(const std::string& path, const CppSQLite3Exception& error);
+    void openChecked(const std::string& path, LoadResult& result);
+    void readMemo();
+    void repair(const std::string& path);
+    LoadResult failed(LoadResult result, const CppSQLite3Exception& error);
     void layOutSeconds(int durationSeconds);
     void readBookmarks();
     bool flagInRange(int second) const;

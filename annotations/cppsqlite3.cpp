@@ -30,7 +30,56 @@ std::size_t byteLength(std::u16string_view text) {
     return text.size() * sizeof(char16_t);
 }
 
+// Stops the running step once it has used up its work.
+int stopRunawayStep(void* workCalls) {
+    return ++*static_cast<long*>(workCalls) > kMaxProgressCallsPerStep ? 1 : 0;
+}
+
+// Limits for statements on files from outside; the viewer's statements need a fraction.
+struct Limit {
+    int id;
+    int value;
+};
+constexpr Limit kLimits[] = {
+    {SQLITE_LIMIT_LENGTH, kMaxValueBytes},
+    {SQLITE_LIMIT_SQL_LENGTH, kMaxValueBytes}, // a stamp names every recording of a folder
+    {SQLITE_LIMIT_COLUMN, 100},
+    {SQLITE_LIMIT_EXPR_DEPTH, 100},
+    {SQLITE_LIMIT_COMPOUND_SELECT, 10},
+    {SQLITE_LIMIT_FUNCTION_ARG, 8},
+    {SQLITE_LIMIT_ATTACHED, 0},
+    {SQLITE_LIMIT_LIKE_PATTERN_LENGTH, 50},
+    {SQLITE_LIMIT_VARIABLE_NUMBER, 10},
+    {SQLITE_LIMIT_TRIGGER_DEPTH, 1},
+};
+
+// SQLite's advice for database files from untrusted sources: nothing in the file's schema
+// runs code of its own (triggers and views are off, schema functions untrusted), ordinary
+// statements cannot corrupt the file, and no value or statement grows without bound.
+void harden(sqlite3* db, long* workCalls) {
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
+    for (const Limit& limit : kLimits) {
+        sqlite3_limit(db, limit.id, limit.value);
+    }
+    sqlite3_progress_handler(db, kProgressOpsPerCall, &stopRunawayStep, workCalls);
+}
+
+// Steps with a fresh work allowance.
+int step(sqlite3_stmt* statement, long* workCalls) {
+    if (workCalls != nullptr) {
+        *workCalls = 0;
+    }
+    return sqlite3_step(statement);
+}
+
 } // namespace
+
+void StatementFinalizer::operator()(sqlite3_stmt* statement) const {
+    sqlite3_finalize(statement);
+}
 
 // ---- CppSQLite3Exception ----
 
@@ -72,36 +121,25 @@ std::string_view CppSQLite3Exception::errorCodeAsString(int code) {
 
 // ---- CppSQLite3Query ----
 
-CppSQLite3Query::CppSQLite3Query(sqlite3* db, sqlite3_stmt* statement, bool eof)
-    : db_(db), statement_(statement), eof_(eof), columns_(sqlite3_column_count(statement)),
-      ownsStatement_(true) {}
+CppSQLite3Query::CppSQLite3Query(sqlite3* db, StatementPtr statement, bool eof,
+                                 std::shared_ptr<long> workCalls)
+    : db_(db), statement_(std::move(statement)), eof_(eof),
+      columns_(sqlite3_column_count(statement_.get())), workCalls_(std::move(workCalls)) {}
 
 CppSQLite3Query::CppSQLite3Query(CppSQLite3Query&& other) noexcept
-    : db_(other.db_), statement_(std::exchange(other.statement_, nullptr)), eof_(other.eof_),
-      columns_(other.columns_), ownsStatement_(other.ownsStatement_) {}
+    : db_(other.db_), statement_(std::move(other.statement_)), eof_(other.eof_),
+      columns_(other.columns_), workCalls_(std::move(other.workCalls_)) {}
 
 CppSQLite3Query& CppSQLite3Query::operator=(CppSQLite3Query&& other) noexcept {
     if (this != &other) {
-        try {
-            finalize();
-        } catch (const CppSQLite3Exception&) {
-            // The old statement is gone either way; its last error is of no use here.
-        }
+        // The old statement is released; its last error is of no use here.
         db_ = other.db_;
-        statement_ = std::exchange(other.statement_, nullptr);
+        statement_ = std::move(other.statement_);
         eof_ = other.eof_;
         columns_ = other.columns_;
-        ownsStatement_ = other.ownsStatement_;
+        workCalls_ = std::move(other.workCalls_);
     }
     return *this;
-}
-
-CppSQLite3Query::~CppSQLite3Query() {
-    try {
-        finalize();
-    } catch (const CppSQLite3Exception&) {
-        // A destructor cannot report; the statement is released regardless.
-    }
 }
 
 void CppSQLite3Query::checkStatement() const {
@@ -112,12 +150,11 @@ void CppSQLite3Query::checkStatement() const {
 
 void CppSQLite3Query::nextRow() {
     checkStatement();
-    const int rc = sqlite3_step(statement_);
+    const int rc = step(statement_.get(), workCalls_.get());
     if (rc == SQLITE_DONE) {
         eof_ = true;
     } else if (rc != SQLITE_ROW) {
-        const int finalizeRc = sqlite3_finalize(std::exchange(statement_, nullptr));
-        throwFrom(finalizeRc, db_);
+        throwFrom(sqlite3_finalize(statement_.release()), db_);
     }
 }
 
@@ -126,16 +163,16 @@ std::u16string_view CppSQLite3Query::fieldValue(int index) const {
     if (index < 0 || index > columns_ - 1) {
         throw CppSQLite3Exception(kCppSqliteError, u"Invalid field index requested");
     }
-    const auto* text = static_cast<const char16_t*>(sqlite3_column_text16(statement_, index));
+    const auto* text = static_cast<const char16_t*>(sqlite3_column_text16(statement_.get(), index));
     if (text == nullptr) {
         return {};
     }
-    return {text, static_cast<std::size_t>(sqlite3_column_bytes16(statement_, index)) / 2};
+    return {text, static_cast<std::size_t>(sqlite3_column_bytes16(statement_.get(), index)) / 2};
 }
 
 void CppSQLite3Query::finalize() {
-    if (statement_ != nullptr && ownsStatement_) {
-        const int rc = sqlite3_finalize(std::exchange(statement_, nullptr));
+    if (statement_ != nullptr) {
+        const int rc = sqlite3_finalize(statement_.release());
         if (rc != SQLITE_OK) {
             throwFrom(rc, db_);
         }
@@ -156,17 +193,29 @@ void CppSQLite3DB::open(std::u16string_view path) {
     const std::u16string terminated(path);
     sqlite3* db = nullptr;
     const int rc = sqlite3_open16(terminated.c_str(), &db);
-    if (rc != SQLITE_OK) {
-        CppSQLite3Exception error(rc, errorText(db));
+    adopt(rc, db);
+}
+
+void CppSQLite3DB::open(std::string_view path, OpenMode mode) {
+    close();
+    // A relative name gets "./", so a name starting "file:" is never taken for a URI.
+    const std::string name = path.starts_with('/') ? std::string(path) : "./" + std::string(path);
+    const int flags =
+        SQLITE_OPEN_READWRITE | (mode == OpenMode::CreateIfMissing ? SQLITE_OPEN_CREATE : 0);
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(name.c_str(), &db, flags, nullptr);
+    adopt(rc, db);
+}
+
+void CppSQLite3DB::adopt(int openResult, sqlite3* db) {
+    if (openResult != SQLITE_OK) {
+        CppSQLite3Exception error(openResult, errorText(db));
         sqlite3_close(db); // a failed open still hands out a handle to release
         throw error;
     }
     db_ = db;
+    harden(db_, workCalls_.get());
     setBusyTimeout(busyTimeoutMs_);
-}
-
-void CppSQLite3DB::open(std::string_view utf8Path) {
-    open(i18n::utf8ToUtf16(utf8Path));
 }
 
 void CppSQLite3DB::close() {
@@ -202,26 +251,26 @@ CppSQLite3Query CppSQLite3DB::run(std::u16string_view sql,
         throw CppSQLite3Exception(kCppSqliteError, u"Database not open");
     }
     for (int attempt = 0;; ++attempt) {
-        sqlite3_stmt* statement = nullptr;
-        int rc = sqlite3_prepare16_v2(db_, sql.data(), static_cast<int>(byteLength(sql)),
-                                      &statement, nullptr);
+        sqlite3_stmt* prepared = nullptr;
+        int rc = sqlite3_prepare16_v2(db_, sql.data(), static_cast<int>(byteLength(sql)), &prepared,
+                                      nullptr);
+        StatementPtr statement(prepared);
         if (rc != SQLITE_OK) {
             throwFrom(rc, db_);
         }
         int index = 1;
         for (const std::u16string_view value : parameters) {
-            rc = sqlite3_bind_text16(statement, index++, value.data(),
+            rc = sqlite3_bind_text16(statement.get(), index++, value.data(),
                                      static_cast<int>(byteLength(value)), SQLITE_TRANSIENT);
             if (rc != SQLITE_OK) {
-                sqlite3_finalize(statement);
                 throwFrom(rc, db_);
             }
         }
-        rc = sqlite3_step(statement);
+        rc = step(statement.get(), workCalls_.get());
         if (rc == SQLITE_DONE || rc == SQLITE_ROW) {
-            return CppSQLite3Query(db_, statement, rc == SQLITE_DONE);
+            return CppSQLite3Query(db_, std::move(statement), rc == SQLITE_DONE, workCalls_);
         }
-        rc = sqlite3_finalize(statement);
+        rc = sqlite3_finalize(statement.release());
         if (rc != SQLITE_SCHEMA || attempt >= kMaxSchemaRetries) {
             throwFrom(rc, db_);
         }

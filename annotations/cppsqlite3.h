@@ -1,6 +1,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -8,6 +9,23 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 namespace kivo::annotations {
+
+struct StatementFinalizer {
+    void operator()(sqlite3_stmt* statement) const;
+};
+using StatementPtr = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
+
+// How much one step of a statement may do before it is stopped (SQLITE_INTERRUPT), counted in
+// progress calls of kProgressOpsPerCall virtual machine operations: two million operations,
+// a fraction of a second even for heavy ones. An "info" file comes with a card, so its
+// contents choose how long a statement would run; the viewer's own statements on tables of
+// thousands of rows stay far below this. Counting work rather than time lets a statement wait
+// out another connection's lock (the busy timeout) without being stopped for it.
+inline constexpr int kProgressOpsPerCall = 1000;
+inline constexpr long kMaxProgressCallsPerStep = 2000;
+// The longest text or blob a statement may make or read: far above a 300-byte memo, far below
+// what would stall the viewer.
+inline constexpr int kMaxValueBytes = 1000000;
 
 // The wrapper's own failures, beside SQLite's result codes.
 inline constexpr int kCppSqliteError = 1000;
@@ -40,12 +58,14 @@ private:
 class CppSQLite3Query {
 public:
     CppSQLite3Query() = default;
-    CppSQLite3Query(sqlite3* db, sqlite3_stmt* statement, bool eof);
+    // workCalls is the connection's count of progress calls, set back to 0 before each step;
+    // shared, so a query that outlives its connection object still steps safely.
+    CppSQLite3Query(sqlite3* db, StatementPtr statement, bool eof, std::shared_ptr<long> workCalls);
     CppSQLite3Query(const CppSQLite3Query&) = delete;
     CppSQLite3Query& operator=(const CppSQLite3Query&) = delete;
     CppSQLite3Query(CppSQLite3Query&& other) noexcept;
     CppSQLite3Query& operator=(CppSQLite3Query&& other) noexcept;
-    virtual ~CppSQLite3Query();
+    virtual ~CppSQLite3Query() = default; // releases the statement, reporting nothing
 
     bool eof() const { return eof_; }
     int numFields() const { return columns_; }
@@ -58,10 +78,16 @@ private:
     void checkStatement() const;
 
     sqlite3* db_ = nullptr;
-    sqlite3_stmt* statement_ = nullptr;
+    StatementPtr statement_;
     bool eof_ = true;
     int columns_ = 0;
-    bool ownsStatement_ = false;
+    std::shared_ptr<long> workCalls_;
+};
+
+// Whether opening may create the file.
+enum class OpenMode {
+    CreateIfMissing, // the viewer's own load: a folder's first visit makes its database
+    ExistingOnly,    // upkeep only ever looks at files that are already there
 };
 
 // One connection. Every statement, "begin" and "commit" included, runs through query().
@@ -72,9 +98,13 @@ public:
     CppSQLite3DB& operator=(const CppSQLite3DB&) = delete;
     virtual ~CppSQLite3DB();
 
-    // Opens (and creates when missing) a database file.
+    // Opens (and creates when missing) a database file. Every connection is opened for files
+    // from outside: defensive mode, an untrusted schema, no triggers or views, tight limits
+    // and a bound on the work of each statement step.
     void open(std::u16string_view path);
-    void open(std::string_view utf8Path);
+    // The path as the file system's bytes, handed to SQLite unchanged (not through UTF-16,
+    // which cannot carry a name that is not UTF-8).
+    void open(std::string_view path, OpenMode mode = OpenMode::CreateIfMissing);
     void close();
     bool isOpen() const { return db_ != nullptr; }
     void setBusyTimeout(int milliseconds);
@@ -86,11 +116,14 @@ public:
                           std::initializer_list<std::u16string_view> parameters = {});
 
 private:
+    void adopt(int openResult, sqlite3* db);
     CppSQLite3Query run(std::u16string_view sql,
                         std::initializer_list<std::u16string_view> parameters);
 
     sqlite3* db_ = nullptr;
     int busyTimeoutMs_ = kDefaultBusyTimeoutMs;
+    // Progress calls of the step that runs now.
+    std::shared_ptr<long> workCalls_ = std::make_shared<long>(0);
 };
 
 } // namespace kivo::annotations

@@ -5,12 +5,11 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <fstream>
-#include <unistd.h>
 #include <vector>
 
 namespace kivo::app {
 namespace {
+namespace fs = std::filesystem;
 
 struct Line {
     std::string text; // without its line end
@@ -95,33 +94,16 @@ std::string joinLines(const std::vector<Line>& lines) {
     return out;
 }
 
+// Replaces the file in one step, so a failed write leaves the old one whole; a file the user
+// cannot write is left alone, a replaced file keeps its mode and a link keeps its target.
 bool replaceFile(const std::string& path, const std::string& content) {
-    namespace fs = std::filesystem;
     std::error_code ec;
-    const fs::path target(path);
-    if (target.has_parent_path()) {
+    const fs::path target = fs::weakly_canonical(fs::path(path), ec);
+    // The settings folder may not exist yet on a first start.
+    if (!ec && target.has_parent_path()) {
         fs::create_directories(target.parent_path(), ec);
     }
-    const std::string temp = path + ".tmp" + std::to_string(::getpid());
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            return false;
-        }
-        out << content;
-        out.flush();
-        if (!out) {
-            out.close();
-            fs::remove(temp, ec);
-            return false;
-        }
-    }
-    fs::rename(temp, target, ec);
-    if (ec) {
-        fs::remove(temp, ec);
-        return false;
-    }
-    return true;
+    return i18n::replaceFileBytes(path, content).ok;
 }
 
 } // namespace
@@ -146,6 +128,13 @@ std::optional<std::string> CIniFile::read(std::string_view section, std::string_
 }
 
 bool CIniFile::write(std::string_view section, std::string_view key, std::string_view value) const {
+    // A line break would end the line early and let the rest of a value (a folder name, say)
+    // become keys and sections of its own.
+    for (const std::string_view text : {section, key, value}) {
+        if (text.find_first_of("\r\n") != std::string_view::npos) {
+            return false;
+        }
+    }
     std::vector<Line> lines = splitLines(i18n::readFileBytes(path_).value_or(""));
     const std::string newLine = std::string(key) + "=" + std::string(value);
     // New lines follow the file's own line ends; a new file gets the classic CR LF.

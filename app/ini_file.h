@@ -19,7 +19,9 @@ public:
     std::optional<std::string> read(std::string_view section, std::string_view key) const;
 
     // Sets a key, creating the file, its folder and the section when missing. The file is
-    // replaced in one step, so a failed write leaves the old file whole.
+    // replaced in one step, so a failed write leaves the old file whole; a linked file is
+    // written at the link's target and a replaced file keeps its mode. Refused (false, file
+    // untouched): a file the user may not write, and any text holding a line break.
     [[nodiscard]] bool write(std::string_view section, std::string_view key,
                              std::string_view value) const;
 

@@ -4,6 +4,7 @@
 #include "catalogue/recording_name.h"
 
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -19,11 +20,18 @@ inline constexpr std::size_t kMaxWalkedFolderNameLength = 16;
 // One accepted file as the walk found it.
 struct CRecListData {
     std::string subFolder; // relative, "/"-separated, no trailing "/"; empty at the top
-    std::string fileName;
+    std::string fileName;  // the file system's bytes
+    RecordingName name;    // what the name says, read once by the walk
 };
 
 // The scan of a recording folder: walks it, builds the recording table sorted by time, and
 // keeps each folder's annotation database in step with the recordings on disk.
+//
+// The folder may be anything a person picks (a card, a home folder), so the walk touches only
+// what is the viewer's: links to folders, hidden folders (".name") and folders that cannot be
+// listed are never entered, yet keep their parent from counting as empty; an "info" is
+// deleted, stamped or purged only when it is a plain file holding the viewer's own tables;
+// and a folder whose listing failed keeps every file and every row.
 class FolderScan {
 public:
     // recordFolder ends in "/". Without upkeep the scan only reads: no database is touched and
@@ -34,18 +42,23 @@ public:
     std::vector<RecordingEntry> run(std::int32_t scanStamp);
 
 private:
+    // Recording ids per folder (relative, ending in "/"; empty at the top).
+    using FolderRecordings = std::map<std::string, std::vector<RecId>>;
+
     void walk(const std::string& subFolder, int depth);
-    std::vector<RecordingEntry> buildTable();
-    void stampFolders(const std::vector<RecordingEntry>& table);
-    void purgeFolders();
+    std::vector<RecordingEntry> buildTable() const;
+    void stampFolders(const FolderRecordings& byFolder);
+    void purgeFolders(const FolderRecordings& byFolder);
     void purgeFolder(const std::string& folder);
-    bool openInfo(const std::string& folder);
+    void dropEmptyFolder(const std::string& folder);
+    bool openViewerInfo(const std::string& folder);
     void closeInfo();
 
     std::string recordFolder_;
     bool upkeep_ = true;
     std::int32_t stamp_ = 0;
     std::vector<CRecListData> pairs_;
+    std::set<std::string> unlistedFolders_;  // their listing failed: no stamp, no purge
     std::set<std::string> unstampedFolders_; // their stamp failed: no purge this time
     annotations::CppSQLite3DB db_;           // opened around each piece of upkeep only
 };

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cmath>
+#include <vector>
 
 namespace kivo::catalogue {
 namespace {
@@ -111,9 +112,11 @@ std::optional<RecordingName> parseRecordingName(std::string_view fileName) {
     if (!std::isfinite(recId)) {
         recId = 0; // "nan" or "inf" in the date field: no time to order by
     }
-    const std::u16string_view view(name);
-    return RecordingName{*form, i18n::utf16ToUtf8(view.substr(0, name.size() - 4)),
-                         i18n::utf16ToUtf8(view.substr(name.size() - 3)), recId,
+    // The parts are cut from the original bytes: a byte that is not UTF-8 must reach the
+    // player and the database as it is on disk, not as U+FFFD.
+    const std::vector<std::size_t> offsets = i18n::utf16UnitOffsets(fileName);
+    return RecordingName{*form, std::string(fileName.substr(0, offsets[name.size() - 4])),
+                         std::string(fileName.substr(offsets[name.size() - 3])), recId,
                          kindOf(name, *form, at.kind)};
 }
 

@@ -24,7 +24,8 @@ enum class NameForm {
     Long,     // 22 characters: YYYYMMDD_hhmmss_K.mp4 or .avi
 };
 
-// What a recording's file name says about it. Texts are UTF-8.
+// What a recording's file name says about it. The name parts are the file system's own bytes
+// (UTF-8 on a sane card, but never re-encoded), cut where the UTF-16 character counts fall.
 struct RecordingName {
     NameForm form;
     std::string baseName;  // the name without its last four characters

@@ -1,9 +1,18 @@
 # Shared compile settings for every target of the project.
 function(kivo_target_defaults target)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wconversion
-                                             -Wno-sign-conversion -Werror)
+                                             -Wno-sign-conversion)
+    if(KIVO_WERROR)
+        target_compile_options(${target} PRIVATE -Werror)
+    endif()
     if(KIVO_SANITIZE)
         target_compile_options(${target} PRIVATE -fsanitize=address,undefined
+                                                 -fno-sanitize-recover=all -fno-omit-frame-pointer)
+        target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+    endif()
+    if(KIVO_FUZZ)
+        # Coverage for the fuzzers in every library they reach; the fuzz targets add the driver.
+        target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link,address,undefined
                                                  -fno-sanitize-recover=all -fno-omit-frame-pointer)
         target_link_options(${target} PRIVATE -fsanitize=address,undefined)
     endif()

@@ -1,13 +1,11 @@
 #include "devicesetup/clock_file.h"
 
+#include "i18n/file_bytes.h"
 #include "i18n/number_text.h"
 #include "i18n/text_table.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <vector>
 
 namespace kivo::devicesetup {
@@ -50,22 +48,18 @@ ClockFileResult writeClockFile(const std::string& folder, const SetupRecord& rec
                                const LocalDateTime& now) {
     const std::string path = folder + std::string(kClockFileName);
     if (record.get(Setting::sysTimeEnable) == "0") {
+        // A clock file left behind would set the camera's clock to a stale time, so a file that
+        // will not go is a failure like any other write (a missing one is none).
         std::error_code ec;
         if (!std::filesystem::remove(path, ec) && ec) {
-            std::filesystem::remove(path, ec); // once more; a missing file is no error
+            std::filesystem::remove(path, ec); // once more
+        }
+        if (ec) {
+            return {false, "cannot delete " + path + ": " + ec.message()};
         }
         return {};
     }
-    const std::string text = clockFileText(now, record.get(Setting::sysTime));
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (out) {
-        out << text;
-        out.flush();
-    }
-    if (!out) {
-        return {false, "cannot write " + path + ": " + std::strerror(errno)};
-    }
-    return {};
+    return i18n::replaceFileBytes(path, clockFileText(now, record.get(Setting::sysTime)));
 }
 
 std::string zoneLabelFor(int offsetHours, int languageIndex) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devicesetup/setup_record.h"
+#include "i18n/file_bytes.h"
 
 #include <string>
 #include <string_view>
@@ -22,13 +23,11 @@ TimeOfDay parseTimeBox(std::string_view text);
 // "YYYY_MM_DD_hh_mm_ss": the local date of saving with the time of the time box.
 std::string clockFileText(const LocalDateTime& now, std::string_view timeBox);
 
-struct ClockFileResult {
-    bool ok = true;
-    std::string error; // the file error, when the file could not be written
-};
+using ClockFileResult = i18n::FileWriteResult;
 
-// Writes time.cfg into the folder (ending in "/") when System Time is on; deletes it when the
-// switch is exactly "0" (a missing file is no error).
+// Writes time.cfg into the folder (ending in "/") when System Time is on, replacing any old
+// one as one step; deletes it when the switch is exactly "0" (a missing file is no error, a file
+// that cannot be deleted is).
 [[nodiscard]] ClockFileResult writeClockFile(const std::string& folder, const SetupRecord& record,
                                              const LocalDateTime& now);
 

@@ -44,13 +44,17 @@ SetupController::LoadOutcome SetupController::load(const LocalDateTime& now) {
     }
     applyDefaults(now);
     LoadOutcome outcome = LoadOutcome::Loaded;
+    unreadable_.clear();
     std::error_code ec;
-    if (std::filesystem::exists(setupFilePath(), ec)) {
+    if (std::filesystem::exists(setupFilePath(), ec) || ec) {
         const SetupReadResult read = readSetupFile(setupFilePath(), record_);
         if (read.status == SetupReadResult::Unreadable ||
             read.status == SetupReadResult::Malformed) {
             prompts_.warn(i18n::Text::SetupNotAvailable, read.error);
             outcome = LoadOutcome::NotReadable;
+        }
+        if (read.status == SetupReadResult::Unreadable) {
+            unreadable_ = read.error;
         }
     }
     (void)record_.changeBatterySystem(record_.heldBatterySystem());
@@ -62,13 +66,23 @@ bool SetupController::setupFileIsWritable() const {
 }
 
 SetupController::SaveOutcome SetupController::save(const LocalDateTime& now) {
+    if (!unreadable_.empty()) {
+        // A file that could not be read (a failing card, a folder of that name) may still hold
+        // the user's settings: the defaults shown are no reason to write over it.
+        prompts_.warn(i18n::Text::SetupNotAvailable, unreadable_);
+        return SaveOutcome::Failed;
+    }
     if (!setupFileIsWritable() && !prompts_.ask(i18n::Text::SetupCreateFileQuestion)) {
         return SaveOutcome::Declined;
     }
-    std::string error;
-    if (!writeSetupFile(setupFilePath(), record_, &error)) {
+    if (record_.get(Setting::productName).empty()) {
+        // The camera needs a name; the window shows the one written.
+        record_.set(Setting::productName, std::string(kDefaultProductName));
+    }
+    const i18n::FileWriteResult written = writeSetupFile(setupFilePath(), record_);
+    if (!written.ok) {
         // Unlike a silent "saved", the user learns that the card was not changed.
-        prompts_.warn(i18n::Text::SetupNotAvailable, error);
+        prompts_.warn(i18n::Text::SetupNotAvailable, written.error);
         return SaveOutcome::Failed;
     }
     const ClockFileResult clock = writeClockFile(setupFolder_, record_, now);

@@ -49,7 +49,8 @@ public:
     enum class SaveOutcome {
         Saved,    // both files written; the window closes
         Declined, // the user chose not to create the file; nothing written
-        Failed,   // a write failed and the user was told; the window stays open
+        Failed,   // a write failed, or the old file could not be read; the user was told and
+                  // the window stays open
     };
     SaveOutcome save(const LocalDateTime& now);
 
@@ -68,6 +69,7 @@ private:
     const app::CIniFile* settings_;
     SetupPrompts& prompts_;
     SetupRecord record_;
+    std::string unreadable_; // why the folder's setup file could not be read, if it could not
 };
 
 } // namespace kivo::devicesetup

@@ -4,10 +4,11 @@
 #include "i18n/file_bytes.h"
 #include "i18n/number_text.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <rapidxml/rapidxml.hpp>
 #include <vector>
 
@@ -20,65 +21,84 @@ enum class Read {
     Integer,      // "%d" of its integer
     VideoQuality, // the file counts from 0, the editor from 1
     Switch,       // "1" for exactly "true"
-    FlagSwitch,   // a switch, only while the setting is available
-    FlagText,     // text, only while the setting is available
     FormatEnable, // anything but "true" turns the card-format alarm off
-    FormatPeriod, // days of the card-format alarm
     Ignore,       // recognised, never stored
 };
 
-struct ReadRule {
+// How the writer forms the value of a key.
+enum class Write {
+    Never,
+    Text,         // the held text
+    Integer,      // "%d" of the held integer
+    VideoQuality, // the held integer minus 1
+    Switch,       // "true" for a held "1"
+    Gmt,          // "%+d" of the zone plus the summer-time hour
+    Decimal,      // "%2.1f" of the held number
+    LcdOffTime,   // 0 while the screen auto-off is off, else the held seconds
+};
+
+// Which way the setting's availability flag counts.
+enum class Flag {
+    None,
+    OnWrite, // written only while available
+    Both,    // read and written only while available
+};
+
+struct ItemRule {
     std::string_view key;
-    Read how;
     Setting setting;
+    Read read;
+    Write write;
+    Flag flag;
 };
 
-constexpr ReadRule kReadRules[] = {
-    {"productName", Read::Text, Setting::productName},
-    {"modelName", Read::Text, Setting::modelName},
-    {"swVersion", Read::Text, Setting::swVersion},
-    {"hwVersion", Read::Text, Setting::hwVersion},
-    {"audioOutVolume", Read::Text, Setting::audioOutVolume},
-    {"gmt", Read::Text, Setting::gmt},
-    {"pmAutoEnterTime", Read::Text, Setting::pmAutoEnterTime},
-    {"sgBatVoltage", Read::Text, Setting::sgBatVoltage},
-    {"sgBatSafeVoltage", Read::Text, Setting::sgBatSafeVoltage},
-    {"sgBatStartVoltage", Read::Text, Setting::sgBatStartVoltage},
-    {"sgBatPmVoltage", Read::Text, Setting::sgBatPmVoltage},
-    {"sgTempSafeValue", Read::Text, Setting::sgTempSafeValue},
-    {"sgTempStableValue", Read::Text, Setting::sgTempStableValue},
-    {"sePeriod", Read::Text, Setting::sePeriod},
-    {"seMdOperating", Read::Text, Setting::seMdOperating},
-    {"language", Read::Text, Setting::language},
-    {"videoQuality", Read::VideoQuality, Setting::videoQuality},
-    {"nmImpactSensi", Read::Integer, Setting::nmImpactSensi},
-    {"pmImpactSensi", Read::Integer, Setting::pmImpactSensi},
-    {"pmMdSensi", Read::Integer, Setting::pmMdSensi},
-    {"pmMdSensi2", Read::Integer, Setting::pmMdSensi2},
-    {"audioInEnable", Read::Switch, Setting::audioInEnable},
-    {"eventSoundEnable", Read::Switch, Setting::eventSoundEnable},
-    {"pmAutoEnterEnable", Read::Switch, Setting::pmAutoEnterEnable},
-    {"pmMdEnable", Read::Switch, Setting::pmMdEnable},
-    {"sgBatSafeEnable", Read::Switch, Setting::sgBatSafeEnable},
-    {"sgBatPmEnable", Read::Switch, Setting::sgBatPmEnable},
-    {"sgTempSafeEnable", Read::Switch, Setting::sgTempSafeEnable},
-    {"seEnable", Read::Switch, Setting::seEnable},
-    {"seMdWarning", Read::Switch, Setting::seMdWarning},
-    {"factoryReset", Read::Switch, Setting::factoryReset},
-    {"sgLcdSafeEnable", Read::FlagSwitch, Setting::sgLcdSafeEnable},
-    {"saPmReportEnable", Read::FlagSwitch, Setting::saPmReportEnable},
-    {"sgLcdSafeValue", Read::FlagText, Setting::sgLcdSafeValue},
-    {"sgLcdStableValue", Read::FlagText, Setting::sgLcdStableValue},
-    {"psLcdOffTime", Read::FlagText, Setting::psLcdOffTime},
-    {"saFormatEnable", Read::FormatEnable, Setting::saFormatPeriod},
-    {"saFormatPeriod", Read::FormatPeriod, Setting::saFormatPeriod},
-    {"saFormatDays", Read::Ignore, Setting::saFormatPeriod},
-    {"saLastDays", Read::Ignore, Setting::saFormatPeriod},
-    {"saRealUseDays", Read::Ignore, Setting::saFormatPeriod},
+// One row per key: the written ones in the file's order, then those only ever read.
+constexpr ItemRule kItems[] = {
+    {"productName", Setting::productName, Read::Text, Write::Text, Flag::None},
+    {"modelName", Setting::modelName, Read::Text, Write::Text, Flag::None},
+    {"swVersion", Setting::swVersion, Read::Text, Write::Text, Flag::None},
+    {"hwVersion", Setting::hwVersion, Read::Text, Write::Text, Flag::None},
+    {"videoQuality", Setting::videoQuality, Read::VideoQuality, Write::VideoQuality, Flag::None},
+    {"audioInEnable", Setting::audioInEnable, Read::Switch, Write::Switch, Flag::None},
+    {"audioOutVolume", Setting::audioOutVolume, Read::Text, Write::Integer, Flag::None},
+    {"eventSoundEnable", Setting::eventSoundEnable, Read::Switch, Write::Switch, Flag::OnWrite},
+    {"gmt", Setting::gmt, Read::Text, Write::Gmt, Flag::None},
+    {"nmImpactSensi", Setting::nmImpactSensi, Read::Integer, Write::Integer, Flag::None},
+    {"pmAutoEnterEnable", Setting::pmAutoEnterEnable, Read::Switch, Write::Switch, Flag::None},
+    {"pmAutoEnterTime", Setting::pmAutoEnterTime, Read::Text, Write::Integer, Flag::None},
+    {"pmImpactSensi", Setting::pmImpactSensi, Read::Integer, Write::Integer, Flag::None},
+    {"pmMdEnable", Setting::pmMdEnable, Read::Switch, Write::Switch, Flag::None},
+    {"pmMdSensi", Setting::pmMdSensi, Read::Integer, Write::Integer, Flag::None},
+    {"pmMdSensi2", Setting::pmMdSensi2, Read::Integer, Write::Integer, Flag::None},
+    {"sgBatVoltage", Setting::sgBatVoltage, Read::Text, Write::Integer, Flag::None},
+    {"sgBatSafeEnable", Setting::sgBatSafeEnable, Read::Switch, Write::Switch, Flag::None},
+    {"sgBatSafeVoltage", Setting::sgBatSafeVoltage, Read::Text, Write::Decimal, Flag::None},
+    {"sgBatStartVoltage", Setting::sgBatStartVoltage, Read::Text, Write::Decimal, Flag::None},
+    {"sgBatPmEnable", Setting::sgBatPmEnable, Read::Switch, Write::Switch, Flag::None},
+    {"sgBatPmVoltage", Setting::sgBatPmVoltage, Read::Text, Write::Decimal, Flag::None},
+    {"sgTempSafeEnable", Setting::sgTempSafeEnable, Read::Switch, Write::Switch, Flag::None},
+    {"sgTempSafeValue", Setting::sgTempSafeValue, Read::Text, Write::Integer, Flag::None},
+    {"sgTempStableValue", Setting::sgTempStableValue, Read::Text, Write::Integer, Flag::None},
+    {"sgLcdSafeEnable", Setting::sgLcdSafeEnable, Read::Switch, Write::Switch, Flag::Both},
+    {"sgLcdSafeValue", Setting::sgLcdSafeValue, Read::Text, Write::Integer, Flag::Both},
+    {"sgLcdStableValue", Setting::sgLcdStableValue, Read::Text, Write::Integer, Flag::Both},
+    {"psLcdOffTime", Setting::psLcdOffTime, Read::Text, Write::LcdOffTime, Flag::Both},
+    {"seEnable", Setting::seEnable, Read::Switch, Write::Switch, Flag::None},
+    {"sePeriod", Setting::sePeriod, Read::Text, Write::Integer, Flag::OnWrite},
+    {"seMdWarning", Setting::seMdWarning, Read::Switch, Write::Switch, Flag::None},
+    {"saPmReportEnable", Setting::saPmReportEnable, Read::Switch, Write::Switch, Flag::Both},
+    {"language", Setting::language, Read::Text, Write::Text, Flag::None},
+    {"factoryReset", Setting::factoryReset, Read::Switch, Write::Switch, Flag::None},
+    {"seMdOperating", Setting::seMdOperating, Read::Text, Write::Never, Flag::None},
+    {"saFormatEnable", Setting::saFormatPeriod, Read::FormatEnable, Write::Never, Flag::None},
+    {"saFormatPeriod", Setting::saFormatPeriod, Read::Text, Write::Never, Flag::None},
+    {"saFormatDays", Setting::saFormatPeriod, Read::Ignore, Write::Never, Flag::None},
+    {"saLastDays", Setting::saFormatPeriod, Read::Ignore, Write::Never, Flag::None},
+    {"saRealUseDays", Setting::saFormatPeriod, Read::Ignore, Write::Never, Flag::None},
 };
 
-const ReadRule* ruleOf(std::string_view key) {
-    for (const ReadRule& rule : kReadRules) {
+const ItemRule* ruleOf(std::string_view key) {
+    for (const ItemRule& rule : kItems) {
         if (rule.key == key) {
             return &rule;
         }
@@ -86,37 +106,38 @@ const ReadRule* ruleOf(std::string_view key) {
     return nullptr;
 }
 
+// ---- numbers ----
+
+// The integer of a text moved by a number of steps, kept within int: a value at the end of the
+// range stays there instead of wrapping to the other end.
+std::string shiftedInteger(std::string_view text, long long steps) {
+    const long long shifted = static_cast<long long>(i18n::leadingInt(text)) + steps;
+    return std::to_string(std::clamp<long long>(shifted, INT_MIN, INT_MAX));
+}
+
+// ---- reading ----
+
 // Whether the rule takes the attribute after the key as its value.
-bool takesValue(const ReadRule* rule, const SetupRecord& record) {
-    if (rule == nullptr || rule->how == Read::Ignore) {
+bool takesValue(const ItemRule* rule, const SetupRecord& record) {
+    if (rule == nullptr || rule->read == Read::Ignore) {
         return false;
     }
-    if (rule->how == Read::FlagSwitch || rule->how == Read::FlagText) {
-        return record.available(rule->setting);
-    }
-    return true;
+    return rule->flag != Flag::Both || record.available(rule->setting);
 }
 
-std::string switchText(std::string_view value) {
-    return value == "true" ? "1" : "0";
-}
-
-void store(const ReadRule& rule, std::string_view value, SetupRecord& record) {
-    switch (rule.how) {
+void store(const ItemRule& rule, const std::string& value, SetupRecord& record) {
+    switch (rule.read) {
     case Read::Text:
-    case Read::FlagText:
-    case Read::FormatPeriod:
-        record.set(rule.setting, std::string(value));
+        record.set(rule.setting, value);
         break;
     case Read::Integer:
-        record.set(rule.setting, std::to_string(i18n::leadingInt(value)));
+        record.set(rule.setting, shiftedInteger(value, 0));
         break;
     case Read::VideoQuality:
-        record.set(rule.setting, std::to_string(i18n::leadingInt(value) + 1));
+        record.set(rule.setting, shiftedInteger(value, 1));
         break;
     case Read::Switch:
-    case Read::FlagSwitch:
-        record.set(rule.setting, switchText(value));
+        record.set(rule.setting, value == "true" ? "1" : "0");
         break;
     case Read::FormatEnable:
         if (value != "true") {
@@ -128,21 +149,41 @@ void store(const ReadRule& rule, std::string_view value, SetupRecord& record) {
     }
 }
 
+// A value's text as UTF-8: UTF-8 as it is, else the camera's code page, else byte by byte.
+// Decided per value, so one stray byte elsewhere in the file (a comment, another value) does
+// not turn the Korean values into Latin-1 that a save would then write back as "?".
+std::string decodedValue(std::string_view raw) {
+    if (i18n::isValidUtf8(raw)) {
+        return std::string(raw);
+    }
+    if (auto decoded = i18n::decodeCodePage(raw, i18n::kKoreanCodePage)) {
+        return *decoded;
+    }
+    return i18n::decodeCodePage(raw, "ISO-8859-1").value_or(std::string(raw));
+}
+
 // One element: its attribute values alternate key, value; an unknown key steps one attribute.
 void readItem(const rapidxml::xml_node<char>& item, SetupRecord& record) {
     for (auto* attr = item.first_attribute(); attr != nullptr; attr = attr->next_attribute()) {
         const std::string_view key(attr->value(), attr->value_size());
-        const ReadRule* rule = ruleOf(key);
+        const ItemRule* rule = ruleOf(key);
         if (!takesValue(rule, record) || attr->next_attribute() == nullptr) {
             continue; // a key with nothing after it stores nothing
         }
         attr = attr->next_attribute();
-        store(*rule, std::string_view(attr->value(), attr->value_size()), record);
+        store(*rule, decodedValue(std::string_view(attr->value(), attr->value_size())), record);
     }
 }
 
-// The file's text as UTF-8: UTF-8 as it is, else the camera's code page, else byte by byte.
-std::string textOf(std::string_view bytes) {
+constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+
+// The bytes the parser reads: without a byte-order mark, CR LF pairs as line feeds (the file is
+// read in text mode). Markup is ASCII and no byte of a code page 949 character is an ASCII
+// markup character, so the parser works on the bytes and values are decoded one by one.
+std::string parserBytes(std::string_view bytes) {
+    if (bytes.substr(0, kUtf8ByteOrderMark.size()) == kUtf8ByteOrderMark) {
+        bytes.remove_prefix(kUtf8ByteOrderMark.size());
+    }
     std::string lf;
     lf.reserve(bytes.size());
     for (std::size_t i = 0; i < bytes.size(); ++i) {
@@ -150,84 +191,46 @@ std::string textOf(std::string_view bytes) {
             lf += bytes[i];
         }
     }
-    if (i18n::isValidUtf8(lf)) {
-        return lf;
-    }
-    if (auto decoded = i18n::decodeCodePage(lf, i18n::kKoreanCodePage)) {
-        return *decoded;
-    }
-    return i18n::decodeCodePage(lf, "ISO-8859-1").value_or(lf);
+    return lf;
 }
 
 // ---- writing ----
 
-std::string integerText(const std::string& held) {
-    return std::to_string(i18n::leadingInt(held));
-}
-
-std::string decimalText(const std::string& held) {
-    return i18n::fixedText(i18n::leadingDouble(held), 1);
-}
-
-std::string switchValue(const SetupRecord& record, Setting setting) {
-    return record.isOn(setting) ? "true" : "false";
-}
-
-std::string gmtText(const SetupRecord& record) {
-    const int hours = i18n::leadingInt(record.get(Setting::gmt)) +
-                      i18n::leadingInt(record.get(Setting::summerTimeEnable));
-    return (hours >= 0 ? "+" : "") + std::to_string(hours);
-}
-
-// The items of the file in their order, each present only when its condition holds.
-std::vector<std::pair<Setting, std::string>> writtenItems(const SetupRecord& r) {
-    using S = Setting;
-    std::vector<std::pair<Setting, std::string>> items;
-    const auto add = [&](Setting s, std::string value) { items.emplace_back(s, std::move(value)); };
-    const auto flagged = [&](Setting s, std::string value) {
-        if (r.available(s)) {
-            add(s, std::move(value));
-        }
-    };
-    for (Setting s : {S::productName, S::modelName, S::swVersion, S::hwVersion}) {
-        add(s, r.get(s));
+std::string writtenValue(const ItemRule& rule, const SetupRecord& r) {
+    const std::string& held = r.get(rule.setting);
+    switch (rule.write) {
+    case Write::Text:
+        return rule.setting == Setting::productName && held.empty()
+                   ? std::string(kDefaultProductName)
+                   : held;
+    case Write::Integer:
+        return shiftedInteger(held, 0);
+    case Write::VideoQuality:
+        return shiftedInteger(held, -1);
+    case Write::Switch:
+        return r.isOn(rule.setting) ? "true" : "false";
+    case Write::Gmt: {
+        const std::string hours =
+            shiftedInteger(held, i18n::leadingInt(r.get(Setting::summerTimeEnable)));
+        return (hours.front() == '-' ? "" : "+") + hours;
     }
-    add(S::videoQuality, std::to_string(i18n::leadingInt(r.get(S::videoQuality)) - 1));
-    add(S::audioInEnable, switchValue(r, S::audioInEnable));
-    add(S::audioOutVolume, integerText(r.get(S::audioOutVolume)));
-    flagged(S::eventSoundEnable, switchValue(r, S::eventSoundEnable));
-    add(S::gmt, gmtText(r));
-    add(S::nmImpactSensi, integerText(r.get(S::nmImpactSensi)));
-    add(S::pmAutoEnterEnable, switchValue(r, S::pmAutoEnterEnable));
-    add(S::pmAutoEnterTime, integerText(r.get(S::pmAutoEnterTime)));
-    add(S::pmImpactSensi, integerText(r.get(S::pmImpactSensi)));
-    add(S::pmMdEnable, switchValue(r, S::pmMdEnable));
-    add(S::pmMdSensi, integerText(r.get(S::pmMdSensi)));
-    add(S::pmMdSensi2, integerText(r.get(S::pmMdSensi2)));
-    add(S::sgBatVoltage, integerText(r.get(S::sgBatVoltage)));
-    add(S::sgBatSafeEnable, switchValue(r, S::sgBatSafeEnable));
-    add(S::sgBatSafeVoltage, decimalText(r.get(S::sgBatSafeVoltage)));
-    add(S::sgBatStartVoltage, decimalText(r.get(S::sgBatStartVoltage)));
-    add(S::sgBatPmEnable, switchValue(r, S::sgBatPmEnable));
-    add(S::sgBatPmVoltage, decimalText(r.get(S::sgBatPmVoltage)));
-    add(S::sgTempSafeEnable, switchValue(r, S::sgTempSafeEnable));
-    add(S::sgTempSafeValue, integerText(r.get(S::sgTempSafeValue)));
-    add(S::sgTempStableValue, integerText(r.get(S::sgTempStableValue)));
-    flagged(S::sgLcdSafeEnable, switchValue(r, S::sgLcdSafeEnable));
-    flagged(S::sgLcdSafeValue, integerText(r.get(S::sgLcdSafeValue)));
-    flagged(S::sgLcdStableValue, integerText(r.get(S::sgLcdStableValue)));
-    flagged(S::psLcdOffTime,
-            r.get(S::psLcdOffTimeOn) == "0" ? "0" : integerText(r.get(S::psLcdOffTime)));
-    add(S::seEnable, switchValue(r, S::seEnable));
-    flagged(S::sePeriod, integerText(r.get(S::sePeriod)));
-    add(S::seMdWarning, switchValue(r, S::seMdWarning));
-    flagged(S::saPmReportEnable, switchValue(r, S::saPmReportEnable));
-    add(S::language, r.get(S::language));
-    add(S::factoryReset, switchValue(r, S::factoryReset));
-    return items;
+    case Write::Decimal:
+        return i18n::fixedText(i18n::leadingDouble(held), 1);
+    case Write::LcdOffTime:
+        return r.get(Setting::psLcdOffTimeOn) == "0" ? "0" : shiftedInteger(held, 0);
+    case Write::Never:
+        break;
+    }
+    return {};
+}
+
+bool isWritten(const ItemRule& rule, const SetupRecord& r) {
+    return rule.write != Write::Never && (rule.flag == Flag::None || r.available(rule.setting));
 }
 
 // An attribute as the XML printer writes it: double quotes unless the value holds one.
+// Control characters go as character references: written raw, a NUL or a stray line end would
+// not read back as the same value, or at all.
 std::string attribute(std::string_view name, std::string_view value) {
     const bool hasDoubleQuote = value.find('"') != std::string_view::npos;
     const char quote = hasDoubleQuote ? '\'' : '"';
@@ -247,7 +250,11 @@ std::string attribute(std::string_view name, std::string_view value) {
             out += hasDoubleQuote ? "&apos;" : "'";
             break;
         default:
-            out += c;
+            if (static_cast<unsigned char>(c) < 0x20) {
+                out += "&#" + std::to_string(static_cast<int>(c)) + ";";
+            } else {
+                out += c;
+            }
         }
     }
     return out + quote;
@@ -263,7 +270,7 @@ SetupReadResult parseSetupXml(std::string_view bytes, SetupRecord& record) {
     }
     std::vector<char> buffer;
     {
-        const std::string text = textOf(bytes);
+        const std::string text = parserBytes(bytes);
         buffer.assign(text.begin(), text.end());
         buffer.push_back('\0');
     }
@@ -299,14 +306,14 @@ SetupReadResult readSetupFile(const std::string& path, SetupRecord& record) {
     return parseSetupXml(*bytes, record);
 }
 
-std::string formatSetupXml(SetupRecord& record) {
-    if (record.get(Setting::productName).empty()) {
-        record.set(Setting::productName, std::string(kDefaultProductName));
-    }
+std::string formatSetupXml(const SetupRecord& record) {
     std::string text = "<?xml" + attribute("version", "1.0") + attribute("encoding", "UTF-8") +
                        "?>\n<!-- " + std::string(kRightsNotice) + " -->\n<setup>\n";
-    for (const auto& [setting, value] : writtenItems(record)) {
-        text += "\t<item" + attribute("name", keyOf(setting)) + attribute("value", value) + "/>\n";
+    for (const ItemRule& rule : kItems) {
+        if (isWritten(rule, record)) {
+            text += "\t<item" + attribute("name", rule.key) +
+                    attribute("value", writtenValue(rule, record)) + "/>\n";
+        }
     }
     text += "</setup>\n\n";
     const auto encoded = i18n::encodeCodePage(text, i18n::kKoreanCodePage);
@@ -320,20 +327,8 @@ std::string formatSetupXml(SetupRecord& record) {
     return crlf;
 }
 
-bool writeSetupFile(const std::string& path, SetupRecord& record, std::string* error) {
-    const std::string bytes = formatSetupXml(record);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (out) {
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-    }
-    if (!out) {
-        if (error != nullptr) {
-            *error = "cannot write " + path + ": " + std::strerror(errno);
-        }
-        return false;
-    }
-    return true;
+i18n::FileWriteResult writeSetupFile(const std::string& path, const SetupRecord& record) {
+    return i18n::replaceFileBytes(path, formatSetupXml(record));
 }
 
 } // namespace kivo::devicesetup

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devicesetup/setup_record.h"
+#include "i18n/file_bytes.h"
 
 #include <string>
 #include <string_view>
@@ -27,10 +28,10 @@ SetupReadResult parseSetupXml(std::string_view bytes, SetupRecord& record);
 SetupReadResult readSetupFile(const std::string& path, SetupRecord& record);
 
 // The bytes of setup.xml for a record: CR LF line ends, code page 949, no byte-order mark.
-// An empty product name is first set to the default one, as the camera needs a name.
-std::string formatSetupXml(SetupRecord& record);
-// Creates or rewrites the file; answers whether every byte was written.
-[[nodiscard]] bool writeSetupFile(const std::string& path, SetupRecord& record,
-                                  std::string* error = nullptr);
+// An empty product name is written as the default one, as the camera needs a name.
+std::string formatSetupXml(const SetupRecord& record);
+// Creates or replaces the file as one step: a failed write leaves the old file as it was.
+[[nodiscard]] i18n::FileWriteResult writeSetupFile(const std::string& path,
+                                                   const SetupRecord& record);
 
 } // namespace kivo::devicesetup

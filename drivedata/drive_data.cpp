@@ -140,8 +140,8 @@ struct Reader {
             const auto at = static_cast<std::size_t>(i);
             if (speed[at] > 0) {
                 filled = 0;
-            } else if (i >= 1 && filled < kMaxBridgedSeconds && speed[at - 1] > kBridgeMinKmh &&
-                       (i == 1 || speed[at - 2] > kBridgeMinKmh)) {
+            } else if (speed[at] == 0 && i >= 1 && filled < kMaxBridgedSeconds &&
+                       speed[at - 1] > kBridgeMinKmh && (i == 1 || speed[at - 2] > kBridgeMinKmh)) {
                 speed[at] = speed[at - 1];
                 ++filled;
             }

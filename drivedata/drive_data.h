@@ -1,5 +1,7 @@
 #pragma once
 
+#include "player/hresult.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -26,8 +28,8 @@ struct GpsFix {
 // milliseconds, and answers 38 at the end, a negative code on failure, anything else per record.
 using ReadNextSample =
     std::function<std::int32_t(std::uint8_t* buffer, std::int32_t* length, std::uint32_t* timeMs)>;
-inline constexpr std::int32_t kNoMoreSamples = 38;
-inline constexpr std::int32_t kSampleBufferBytes = 1024;
+using player::kNoMoreSamples;
+using player::kSampleBufferBytes;
 
 // Text G readings are drawn up to this many graph pixels.
 inline constexpr std::int32_t kMaxTextMagnitude = 32;

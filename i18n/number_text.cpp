@@ -55,6 +55,10 @@ double leadingDouble(std::string_view text) {
         negative = text[pos] == '-';
         ++pos;
     }
+    // from_chars takes a "-" of its own: a second sign after the first must end the number.
+    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
+        return 0.0;
+    }
     double value = 0.0;
     const char* first = text.data() + pos;
     const auto result = std::from_chars(first, text.data() + text.size(), value);

@@ -76,6 +76,22 @@ std::u16string utf8ToUtf16(std::string_view text) {
     return out;
 }
 
+std::vector<std::size_t> utf16UnitOffsets(std::string_view text) {
+    std::vector<std::size_t> offsets;
+    offsets.reserve(text.size() + 1);
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const std::size_t start = pos;
+        const char32_t cp = decodeUtf8(text, pos);
+        offsets.push_back(start);
+        if (cp >= 0x10000) {
+            offsets.push_back(start); // the second half of a surrogate pair
+        }
+    }
+    offsets.push_back(text.size());
+    return offsets;
+}
+
 std::string utf16ToUtf8(std::u16string_view text) {
     std::string out;
     out.reserve(text.size() * 3);

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kivo::i18n {
 
@@ -10,5 +11,10 @@ namespace kivo::i18n {
 // Invalid UTF-8 bytes become U+FFFD rather than being dropped, so lengths stay honest.
 std::u16string utf8ToUtf16(std::string_view text);
 std::string utf16ToUtf8(std::u16string_view text);
+
+// Where each UTF-16 code unit of utf8ToUtf16(text) comes from: the byte offset in text of the
+// character it belongs to, then text.size(). Lets a rule that counts UTF-16 units cut the
+// original bytes, so names that are not UTF-8 keep their own bytes.
+std::vector<std::size_t> utf16UnitOffsets(std::string_view text);
 
 } // namespace kivo::i18n

@@ -1,9 +1,12 @@
 #include "player/channel_player.h"
 
+#include "player/media_time.h"
+
 #include <QAudioDevice>
 #include <QAudioFormat>
 #include <QAudioSink>
 #include <QMediaDevices>
+#include <cmath>
 #include <set>
 
 namespace kivo::player {
@@ -16,7 +19,6 @@ constexpr int kPausedPresentIntervalMs = 20;
 // Sound this late is dropped, sound this early waits: keeps the sound on the picture's clock.
 constexpr std::int64_t kSoundLateUs = 100'000;
 constexpr std::int64_t kSoundEarlyUs = 300'000;
-constexpr std::int64_t kUsPer100ns = 10;
 
 double g_volume = 1.0;
 std::set<ChannelPlayer*>& livePlayers() {
@@ -80,15 +82,19 @@ bool ChannelPlayer::openFile(const std::string& path) {
     engine_.reset();
     parseFilter_.reset();
     state_ = Empty;
-    std::string error;
-    const bool withSound = soundAvailable();
-    engine_ = PlaybackEngine::open(path, withSound, &error);
-    if (!engine_) {
+    videoStreamCount_ = 0;
+    EngineOpening opening = PlaybackEngine::open(path, soundAvailable());
+    if (!opening.readable) {
         return false;
     }
+    videoStreamCount_ = opening.videoStreams;
     parseFilter_ = ParseFilterControl::open(path);
     if (parseFilter_) {
         parseFilter_->SetParseMode(parseMode_);
+    }
+    engine_ = std::move(opening.engine);
+    if (!engine_) {
+        return true; // a file without one or two picture streams: nothing is built
     }
     for (int ch = 0; ch < kMaxVideoStreams; ++ch) {
         decoders_[static_cast<std::size_t>(ch)] =
@@ -102,7 +108,7 @@ bool ChannelPlayer::openFile(const std::string& path) {
         sound_->suspend();
     }
     applyOutputSizes();
-    durationCache_ = 0;
+    durationHnsCache_ = 0;
     state_ = Stopped;
     presenter_.start(kPausedPresentIntervalMs);
     (void)duration(); // cached once per player
@@ -154,19 +160,25 @@ void ChannelPlayer::seek(std::int64_t position) {
     if (!engine_) {
         return;
     }
-    engine_->seek(position / kUsPer100ns);
+    engine_->seek(position / kHnsPerUs);
     resetSound();
 }
 
 std::int64_t ChannelPlayer::position() const {
-    return engine_ ? engine_->positionUs() * kUsPer100ns : 0;
+    return engine_ ? engine_->positionUs() * kHnsPerUs : 0;
 }
 
 std::int64_t ChannelPlayer::duration() {
-    if (durationCache_ == 0 && engine_) {
-        durationCache_ = engine_->durationUs() * kUsPer100ns;
+    if (durationHnsCache_ == 0 && engine_) {
+        durationHnsCache_ = engine_->durationUs() * kHnsPerUs;
     }
-    return durationCache_;
+    return durationHnsCache_;
+}
+
+void ChannelPlayer::setRate(float rate) {
+    if (!std::isnan(rate)) {
+        rate_ = rate;
+    }
 }
 
 void ChannelPlayer::setMirror(int channel, bool on) {
@@ -286,8 +298,7 @@ void ChannelPlayer::feedSound() {
                 return;
             }
         }
-        const std::int64_t chunkUs =
-            pendingSound_->pcm.size() * 1'000'000LL / (kOutputSampleRate * kOutputChannels * 2);
+        const std::int64_t chunkUs = pcmDurationUs(pendingSound_->pcm.size());
         if (pendingSound_->ptsUs + chunkUs < now - kSoundLateUs) {
             pendingSound_.reset();
             continue;

@@ -59,7 +59,8 @@ public:
     bool openFile(const std::string& path);
     bool hasGraph() const { return engine_ != nullptr; }
     PlayerState state() const { return state_; }
-    int videoStreamCount() const { return engine_ ? engine_->videoStreamCount() : 0; }
+    // The picture streams of the file; with other than one or two nothing is built.
+    int videoStreamCount() const { return videoStreamCount_; }
 
     HRESULT play();
     void pause();
@@ -68,8 +69,9 @@ public:
     void seek(std::int64_t position);
     std::int64_t position() const;
     std::int64_t duration();
-    // The rate to play at; applied, within 0.5..2.0, by the next play.
-    void setRate(float rate) { rate_ = rate; }
+    // The rate to play at; applied, within 0.5..2.0, by the next play. A rate that is no number
+    // is refused.
+    void setRate(float rate);
     float rate() const { return rate_; }
 
     void setMirror(int channel, bool on);
@@ -102,7 +104,8 @@ private:
     std::array<std::unique_ptr<DecoderParams>, kMaxVideoStreams> decoders_;
     PlayerState state_ = Empty;
     float rate_ = 1.0f;
-    std::int64_t durationCache_ = 0;
+    int videoStreamCount_ = 0;
+    std::int64_t durationHnsCache_ = 0;
     QTimer presenter_;
     std::unique_ptr<QAudioSink> sound_;
     QIODevice* soundDevice_ = nullptr;

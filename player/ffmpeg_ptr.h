@@ -70,9 +70,4 @@ inline std::string avError(int code) {
     return text;
 }
 
-// Opens a file for reading; null when it is no media file FFmpeg can read.
-FormatPtr openInput(const std::string& path, std::string* error = nullptr);
-// The length of a recording in milliseconds as the player reports it; -1 when unreadable.
-std::int64_t probeDurationMs(const std::string& path);
-
 } // namespace kivo::player

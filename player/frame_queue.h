@@ -1,6 +1,7 @@
 #pragma once
 
 #include "player/ffmpeg_ptr.h"
+#include "player/picture_filter.h"
 
 #include <QImage>
 #include <condition_variable>
@@ -14,7 +15,8 @@ namespace kivo::player {
 
 // A decoded picture ready to show, with the decoder's frame kept for full-size capture.
 struct VideoFrame {
-    QImage image; // at the window's size, brightness and mirror applied
+    QImage image;             // at the window's size, brightness and mirror applied
+    PictureSettings settings; // those the image was made with
     std::shared_ptr<AVFrame> source;
     std::int64_t ptsUs = 0;
     int serial = 0;

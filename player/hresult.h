@@ -11,6 +11,8 @@ inline constexpr HRESULT E_FAIL = static_cast<HRESULT>(0x80004005u);
 inline constexpr HRESULT VFW_E_WRONG_STATE = static_cast<HRESULT>(0x80040227u);
 // ReadNextSample: there are no more records.
 inline constexpr HRESULT kNoMoreSamples = 38;
+// Size of the buffer ReadNextSample fills.
+inline constexpr std::int32_t kSampleBufferBytes = 1024;
 
 inline bool succeeded(HRESULT hr) {
     return hr >= 0;

@@ -1,6 +1,7 @@
 // Plays a recording in two video windows with the engine alone, no main window.
 // Keys: Space pause/play, Left/Right 5 s back/forward, Home start, Up/Down rate,
 // +/- brightness, 1/2 mirror camera 1/2, Esc quits.
+#include "player/media_time.h"
 #include "player/player_host.h"
 #include "player/video_view.h"
 
@@ -59,7 +60,7 @@ protected:
         if (p == nullptr) {
             return;
         }
-        const std::int64_t ms = p->position() / 10000;
+        const std::int64_t ms = p->position() / kHnsPerMs;
         switch (event->key()) {
         case Qt::Key_Space:
             if (p->state() == Running) {
@@ -117,13 +118,16 @@ private:
             return;
         }
         const auto s = p->stats();
-        status_->setText(QString("%1 / %2 s   rate %3   brightness %4   shown %5   dropped %6")
-                             .arg(static_cast<double>(p->position()) / 1e7, 0, 'f', 2)
-                             .arg(static_cast<double>(p->duration()) / 1e7, 0, 'f', 2)
-                             .arg(p->rate())
-                             .arg(brightness_)
-                             .arg(s.shown)
-                             .arg(s.dropped));
+        status_->setText(
+            QString("%1 / %2 s   rate %3   brightness %4   shown %5   dropped %6")
+                .arg(static_cast<double>(p->position()) / static_cast<double>(kHnsPerSecond), 0,
+                     'f', 2)
+                .arg(static_cast<double>(p->duration()) / static_cast<double>(kHnsPerSecond), 0,
+                     'f', 2)
+                .arg(p->rate())
+                .arg(brightness_)
+                .arg(s.shown)
+                .arg(s.dropped));
     }
 
     PlayerHost host_;
@@ -192,7 +196,8 @@ int main(int argc, char** argv) {
                 std::printf("shown %lld dropped %lld cpu %.2f s position %.3f s\n",
                             static_cast<long long>(s.shown), static_cast<long long>(s.dropped),
                             cpuSeconds() - cpuAtStart,
-                            static_cast<double>(host.player()->position()) / 1e7);
+                            static_cast<double>(host.player()->position()) /
+                                static_cast<double>(kHnsPerSecond));
             }
             app.quit();
         });

@@ -4,55 +4,27 @@
 
 namespace kivo::player {
 
-FormatPtr openInput(const std::string& path, std::string* error) {
-    AVFormatContext* raw = nullptr;
-    int rc = avformat_open_input(&raw, path.c_str(), nullptr, nullptr);
-    FormatPtr format(raw);
-    if (rc >= 0) {
-        rc = avformat_find_stream_info(format.get(), nullptr);
-    }
-    if (rc < 0) {
-        if (error != nullptr) {
-            *error = avError(rc);
-        }
-        return nullptr;
-    }
-    return format;
-}
-
-std::int64_t probeDurationMs(const std::string& path) {
-    const FormatPtr format = openInput(path);
-    if (!format) {
-        return -1;
-    }
-    return format->duration == AV_NOPTS_VALUE ? 0 : format->duration / 1000;
-}
-
 std::unique_ptr<ParseFilterControl> ParseFilterControl::open(const std::string& path) {
     FormatPtr format = openInput(path);
     if (!format) {
         return nullptr;
     }
-    int first = -1;
-    for (unsigned i = 0; i < format->nb_streams; ++i) {
-        const AVStream* st = format->streams[i];
-        if (first < 0 && st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO &&
-            !(st->disposition & AV_DISPOSITION_ATTACHED_PIC)) {
-            first = static_cast<int>(i);
-        }
-    }
-    if (first < 0) {
+    const std::vector<int> video = videoStreamsOf(*format);
+    if (video.empty()) {
         return nullptr;
     }
+    const int first = video.front();
     std::unique_ptr<ParseFilterControl> control(new ParseFilterControl());
     for (unsigned i = 0; i < format->nb_streams; ++i) {
         format->streams[i]->discard =
             static_cast<int>(i) == first ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
     }
     const AVCodecParameters* par = format->streams[first]->codecpar;
-    if (par->extradata_size >= 5 && par->extradata[0] == 1) {
-        control->lengthSize_ = (par->extradata[4] & 3) + 1; // avcC
-    }
+    control->codec_ = par->codec_id == AV_CODEC_ID_HEVC ? VideoCodec::Hevc : VideoCodec::H264;
+    control->lengthSize_ = nalLengthSize(
+        std::span<const std::uint8_t>(par->extradata,
+                                      static_cast<std::size_t>(std::max(par->extradata_size, 0))),
+        control->codec_);
     control->streamIndex_ = first;
     control->format_ = std::move(format);
     control->packet_ = makePacket();
@@ -75,7 +47,7 @@ bool ParseFilterControl::readMore() {
             for (DriveRecord& record :
                  extractRecords(std::span<const std::uint8_t>(
                                     packet_->data, static_cast<std::size_t>(packet_->size)),
-                                lengthSize_)) {
+                                lengthSize_, codec_)) {
                 pending_.push_back(std::move(record));
             }
         }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "player/ffmpeg_ptr.h"
 #include "player/hresult.h"
+#include "player/media_file.h"
 #include "player/sei_records.h"
 
 #include <cstdint>
@@ -10,9 +10,6 @@
 #include <string>
 
 namespace kivo::player {
-
-// Size of the buffer ReadNextSample fills.
-inline constexpr std::int32_t kSampleBufferBytes = 1024;
 
 // Hands out the drive-data records of a recording in order, with their times. It reads the file
 // through a demuxer of its own that skips every stream but the front video, so it never
@@ -39,6 +36,7 @@ private:
     PacketPtr packet_;
     int streamIndex_ = -1;
     int lengthSize_ = 0; // 0: start codes; else bytes of each NAL length prefix
+    VideoCodec codec_ = VideoCodec::H264;
     bool ended_ = false;
     std::deque<DriveRecord> pending_;
     std::uint8_t parseMode_ = 1;

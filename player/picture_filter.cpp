@@ -6,8 +6,9 @@
 
 namespace kivo::player {
 
-void applyPictureSettings(QImage& image, int brightness, bool mirror) {
-    brightness = std::clamp(brightness, kMinBrightness, kMaxBrightness);
+void applyPictureSettings(QImage& image, PictureSettings settings) {
+    const int brightness = std::clamp(settings.brightness, kMinBrightness, kMaxBrightness);
+    const bool mirror = settings.mirror;
     if (brightness == 0 && !mirror) {
         return;
     }

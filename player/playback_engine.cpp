@@ -1,5 +1,7 @@
 #include "player/playback_engine.h"
 
+#include "player/media_file.h"
+#include "player/media_time.h"
 #include "player/picture_filter.h"
 
 extern "C" {
@@ -7,7 +9,7 @@ extern "C" {
 #include <libavutil/imgutils.h>
 }
 
-#include <deque>
+#include <cmath>
 
 namespace kivo::player {
 namespace {
@@ -63,72 +65,87 @@ struct PlaybackEngine::AudioStream {
     CodecPtr codec;
     SwrPtr resampler;
     PacketQueue packets;
-    std::mutex mutex;
-    std::condition_variable room;
-    std::deque<AudioChunk> chunks;
-    std::int64_t queuedUs = 0;
+    SoundQueue chunks{kSoundAheadUs};
     std::atomic<int> seekSerial{-1};
     std::thread thread;
 };
 
-std::unique_ptr<PlaybackEngine> PlaybackEngine::open(const std::string& path, bool withSound,
-                                                     std::string* error) {
+EngineOpening PlaybackEngine::open(const std::string& path, bool withSound) {
+    EngineOpening opening;
     std::unique_ptr<PlaybackEngine> engine(new PlaybackEngine());
-    engine->format_ = openInput(path, error);
+    engine->format_ = openInput(path, &opening.error);
     if (!engine->format_) {
-        return nullptr;
+        return opening;
     }
+    opening.readable = true;
     AVFormatContext* fmt = engine->format_.get();
+    const std::vector<int> video = videoStreamsOf(*fmt);
+    opening.videoStreams = static_cast<int>(video.size());
+    if (!playableStreamCount(video.size())) {
+        return opening;
+    }
     for (unsigned i = 0; i < fmt->nb_streams; ++i) {
-        AVStream* st = fmt->streams[i];
-        st->discard = AVDISCARD_ALL;
-        const auto type = st->codecpar->codec_type;
-        if (type == AVMEDIA_TYPE_VIDEO && !(st->disposition & AV_DISPOSITION_ATTACHED_PIC) &&
-            engine->videoCount_ < kMaxVideoStreams) {
-            auto vs = std::make_unique<VideoStream>();
-            vs->codec = openDecoder(*st);
-            if (!vs->codec) {
-                continue; // a stream that cannot be decoded is left out
-            }
-            vs->channel = engine->videoCount_;
-            vs->index = static_cast<int>(i);
-            vs->timeBase = st->time_base;
-            const AVRational rate = av_guess_frame_rate(fmt, st, nullptr);
-            if (rate.num > 0 && rate.den > 0) {
-                vs->frameUs = av_rescale(1'000'000, rate.den, rate.num);
-            }
-            st->discard = AVDISCARD_DEFAULT;
-            engine->video_[static_cast<std::size_t>(engine->videoCount_++)] = std::move(vs);
-        } else if (type == AVMEDIA_TYPE_AUDIO && withSound && !engine->audio_) {
-            auto as = std::make_unique<AudioStream>();
-            as->codec = openDecoder(*st);
-            AVChannelLayout out = AV_CHANNEL_LAYOUT_STEREO;
-            SwrContext* swr = nullptr;
-            if (!as->codec ||
-                swr_alloc_set_opts2(&swr, &out, AV_SAMPLE_FMT_S16, kOutputSampleRate,
-                                    &as->codec->ch_layout, as->codec->sample_fmt,
-                                    as->codec->sample_rate, 0, nullptr) < 0 ||
-                swr_init(swr) < 0) {
-                swr_free(&swr);
-                continue; // the recording plays without sound
-            }
-            as->resampler.reset(swr);
-            as->index = static_cast<int>(i);
-            as->timeBase = st->time_base;
-            st->discard = AVDISCARD_DEFAULT;
-            engine->audio_ = std::move(as);
-        }
+        fmt->streams[i]->discard = AVDISCARD_ALL;
+    }
+    for (const int index : video) {
+        engine->openVideoStream(index);
     }
     if (engine->videoCount_ == 0) {
-        if (error != nullptr) {
-            *error = "no video stream";
-        }
-        return nullptr;
+        return opening; // no picture stream can be decoded: nothing is built
     }
-    engine->startUs_ = fmt->start_time != AV_NOPTS_VALUE ? fmt->start_time : 0;
-    engine->durationUs_ = fmt->duration != AV_NOPTS_VALUE ? fmt->duration : 0;
+    if (withSound) {
+        for (unsigned i = 0; i < fmt->nb_streams && !engine->audio_; ++i) {
+            if (fmt->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO) {
+                engine->openAudioStream(static_cast<int>(i));
+            }
+        }
+    }
+    const Timeline timeline = measureTimeline(path, *fmt, video);
+    engine->originUs_ = timeline.originUs;
+    engine->durationUs_ = timeline.durationUs;
     engine->start();
-    return engine;
+    opening.engine = std::move(engine);
+    return opening;
+}
+
+void PlaybackEngine::openVideoStream(int index) {
+    AVStream* st = format_->streams[index];
+    auto vs = std::make_unique<VideoStream>();
+    vs->codec = openDecoder(*st);
+    if (!vs->codec) {
+        return; // a stream that cannot be decoded is left out
+    }
+    vs->channel = videoCount_;
+    vs->index = index;
+    vs->timeBase = st->time_base;
+    const AVRational rate = av_guess_frame_rate(format_.get(), st, nullptr);
+    if (rate.num > 0 && rate.den > 0) {
+        vs->frameUs = av_rescale(kUsPerSecond, rate.den, rate.num);
+    }
+    st->discard = AVDISCARD_DEFAULT;
+    video_[static_cast<std::size_t>(videoCount_++)] = std::move(vs);
+}
+
+void PlaybackEngine::openAudioStream(int index) {
+    AVStream* st = format_->streams[index];
+    auto as = std::make_unique<AudioStream>();
+    as->codec = openDecoder(*st);
+    if (!as->codec) {
+        return; // the recording plays without sound
+    }
+    AVChannelLayout out = AV_CHANNEL_LAYOUT_STEREO;
+    SwrContext* swr = nullptr;
+    const int rc =
+        swr_alloc_set_opts2(&swr, &out, AV_SAMPLE_FMT_S16, kOutputSampleRate, &as->codec->ch_layout,
+                            as->codec->sample_fmt, as->codec->sample_rate, 0, nullptr);
+    as->resampler.reset(swr);
+    if (rc < 0 || swr_init(swr) < 0) {
+        return;
+    }
+    as->index = index;
+    as->timeBase = st->time_base;
+    st->discard = AVDISCARD_DEFAULT;
+    audio_ = std::move(as);
 }
 
 PlaybackEngine::~PlaybackEngine() {
@@ -157,7 +174,7 @@ void PlaybackEngine::stop() {
     }
     if (audio_) {
         audio_->packets.abort();
-        audio_->room.notify_all();
+        audio_->chunks.abort();
     }
     if (demuxThread_.joinable()) {
         demuxThread_.join();
@@ -173,7 +190,7 @@ void PlaybackEngine::stop() {
 }
 
 std::int64_t PlaybackEngine::toUs(std::int64_t pts, AVRational timeBase) const {
-    return av_rescale_q(pts, timeBase, AV_TIME_BASE_Q) - startUs_;
+    return av_rescale_q(pts, timeBase, AVRational{1, AV_TIME_BASE}) - originUs_;
 }
 
 // ---- requests from the window ----
@@ -204,7 +221,9 @@ void PlaybackEngine::seek(std::int64_t us) {
 }
 
 void PlaybackEngine::setRate(double rate) {
-    clock_.setRate(rate);
+    if (!std::isnan(rate)) {
+        clock_.setRate(rate);
+    }
 }
 
 std::int64_t PlaybackEngine::positionUs() const {
@@ -249,7 +268,7 @@ bool PlaybackEngine::queuesFull() const {
 
 void PlaybackEngine::handleSeek() {
     const std::int64_t target = seekTargetUs_;
-    const std::int64_t ts = target + startUs_;
+    const std::int64_t ts = target + originUs_;
     if (avformat_seek_file(format_.get(), -1, INT64_MIN, ts, ts, 0) < 0) {
         av_seek_frame(format_.get(), -1, ts, AVSEEK_FLAG_BACKWARD);
     }
@@ -262,10 +281,7 @@ void PlaybackEngine::handleSeek() {
     if (audio_) {
         audio_->packets.flush();
         audio_->seekSerial = audio_->packets.serial();
-        std::lock_guard lock(audio_->mutex);
         audio_->chunks.clear();
-        audio_->queuedUs = 0;
-        audio_->room.notify_all();
     }
 }
 
@@ -314,28 +330,36 @@ void PlaybackEngine::demuxLoop() {
 
 // ---- decoding ----
 
-QImage PlaybackEngine::render(const AVFrame& frame, int channel, QSize size,
-                              SwsContext*& sws) const {
+QSize PlaybackEngine::outputSize(int channel, const AVFrame& frame) const {
     const Output& out = outputs_[static_cast<std::size_t>(channel)];
-    if (!size.isValid() || size.isEmpty()) {
-        size = QSize(frame.width, frame.height);
-    }
-    sws = sws_getCachedContext(
-        sws, frame.width, frame.height, static_cast<AVPixelFormat>(frame.format), size.width(),
-        size.height(), AV_PIX_FMT_BGRA, SWS_FAST_BILINEAR, nullptr, nullptr, nullptr);
-    if (sws == nullptr) {
+    const QSize size(out.width, out.height);
+    return size.isEmpty() ? QSize(frame.width, frame.height) : size;
+}
+
+PictureSettings PlaybackEngine::outputSettings(int channel) const {
+    const Output& out = outputs_[static_cast<std::size_t>(channel)];
+    return {out.brightness, out.mirror};
+}
+
+QImage PlaybackEngine::render(const AVFrame& frame, QSize size, PictureSettings settings,
+                              SwsPtr& sws) {
+    sws.reset(sws_getCachedContext(sws.release(), frame.width, frame.height,
+                                   static_cast<AVPixelFormat>(frame.format), size.width(),
+                                   size.height(), AV_PIX_FMT_BGRA, SWS_FAST_BILINEAR, nullptr,
+                                   nullptr, nullptr));
+    if (!sws) {
         return {};
     }
     QImage image(size, QImage::Format_RGB32);
     uint8_t* dst[4] = {image.bits(), nullptr, nullptr, nullptr};
     const int dstStride[4] = {static_cast<int>(image.bytesPerLine()), 0, 0, 0};
-    sws_scale(sws, frame.data, frame.linesize, 0, frame.height, dst, dstStride);
-    applyPictureSettings(image, out.brightness, out.mirror);
+    sws_scale(sws.get(), frame.data, frame.linesize, 0, frame.height, dst, dstStride);
+    applyPictureSettings(image, settings);
     return image;
 }
 
 void PlaybackEngine::videoLoop(VideoStream& vs) {
-    SwsContext* sws = nullptr;
+    SwsPtr sws;
     FramePtr frame = makeFrame();
     PacketQueue::Item item;
     int serial = -1;
@@ -344,9 +368,10 @@ void PlaybackEngine::videoLoop(VideoStream& vs) {
     std::int64_t lastPts = 0;
     const auto keep = [&] { return !aborted_ && vs.packets.serial() == serial; };
     const auto push = [&](const AVFrame& f, std::int64_t ptsUs) {
-        const Output& out = outputs_[static_cast<std::size_t>(vs.channel)];
-        QImage image = render(f, vs.channel, QSize(out.width, out.height), sws);
-        pushed = vs.frames.push({std::move(image), share(&f), ptsUs, serial}, keep) || pushed;
+        const PictureSettings settings = outputSettings(vs.channel);
+        QImage image = render(f, outputSize(vs.channel, f), settings, sws);
+        pushed =
+            vs.frames.push({std::move(image), settings, share(&f), ptsUs, serial}, keep) || pushed;
     };
     while (vs.packets.get(item)) {
         if (item.serial != serial) {
@@ -379,7 +404,6 @@ void PlaybackEngine::videoLoop(VideoStream& vs) {
             avcodec_flush_buffers(vs.codec.get());
         }
     }
-    sws_freeContext(sws);
 }
 
 void PlaybackEngine::audioLoop() {
@@ -400,7 +424,8 @@ void PlaybackEngine::audioLoop() {
                                            ? 0
                                            : toUs(frame->best_effort_timestamp, as.timeBase);
             const int outSamples = swr_get_out_samples(as.resampler.get(), frame->nb_samples);
-            QByteArray pcm(outSamples * kOutputChannels * 2, Qt::Uninitialized);
+            constexpr int kFrameBytes = kOutputChannels * kOutputBytesPerSample;
+            QByteArray pcm(outSamples * kFrameBytes, Qt::Uninitialized);
             auto* out = reinterpret_cast<uint8_t*>(pcm.data());
             const int made =
                 swr_convert(as.resampler.get(), &out, outSamples,
@@ -409,18 +434,9 @@ void PlaybackEngine::audioLoop() {
             if (made <= 0 || (as.seekSerial == serial && ptsUs < seekTargetUs_)) {
                 continue;
             }
-            pcm.resize(made * kOutputChannels * 2);
-            std::unique_lock lock(as.mutex);
-            as.room.wait(lock, [&] {
-                return aborted_ || as.packets.serial() != serial || as.queuedUs < kSoundAheadUs;
-            });
-            if (aborted_) {
-                return;
-            }
-            if (as.packets.serial() == serial) {
-                as.queuedUs += static_cast<std::int64_t>(made) * 1'000'000 / kOutputSampleRate;
-                as.chunks.push_back({std::move(pcm), ptsUs, serial});
-            }
+            pcm.resize(made * kFrameBytes);
+            const auto keep = [&] { return !aborted_ && as.packets.serial() == serial; };
+            as.chunks.push({std::move(pcm), ptsUs, serial}, keep);
         }
     }
 }
@@ -451,6 +467,12 @@ std::array<std::optional<QImage>, kMaxVideoStreams> PlaybackEngine::present() {
             }
         }
         if (next) {
+            const QSize size = outputSize(i, *next->source);
+            const PictureSettings settings = outputSettings(i);
+            if (next->image.size() != size || next->settings != settings) {
+                next->image = render(*next->source, size, settings, presentScalers_[ch]);
+                next->settings = settings;
+            }
             ++shown_;
             shown[ch] = next->image;
             shownFrames_[ch] = std::move(next);
@@ -464,12 +486,9 @@ std::optional<QImage> PlaybackEngine::renderShown(int channel, bool fullSize) co
         return std::nullopt;
     }
     const AVFrame& f = *shownFrames_[static_cast<std::size_t>(channel)]->source;
-    const Output& out = outputs_[static_cast<std::size_t>(channel)];
-    SwsContext* sws = nullptr;
-    QImage image =
-        render(f, channel, fullSize ? QSize(f.width, f.height) : QSize(out.width, out.height), sws);
-    sws_freeContext(sws);
-    return image;
+    SwsPtr sws;
+    return render(f, fullSize ? QSize(f.width, f.height) : outputSize(channel, f),
+                  outputSettings(channel), sws);
 }
 
 std::optional<QImage> PlaybackEngine::capture(int channel) const {
@@ -484,18 +503,7 @@ std::optional<AudioChunk> PlaybackEngine::takeSound() {
     if (!audio_ || seekRequested_) {
         return std::nullopt;
     }
-    std::lock_guard lock(audio_->mutex);
-    while (!audio_->chunks.empty()) {
-        AudioChunk chunk = std::move(audio_->chunks.front());
-        audio_->chunks.pop_front();
-        audio_->queuedUs -= static_cast<std::int64_t>(chunk.pcm.size()) * 1'000'000 /
-                            (kOutputSampleRate * kOutputChannels * 2);
-        audio_->room.notify_all();
-        if (chunk.serial == audio_->packets.serial()) {
-            return chunk;
-        }
-    }
-    return std::nullopt;
+    return audio_->chunks.pop(audio_->packets.serial());
 }
 
 } // namespace kivo::player

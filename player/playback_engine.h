@@ -4,6 +4,7 @@
 #include "player/frame_queue.h"
 #include "player/packet_queue.h"
 #include "player/playback_clock.h"
+#include "player/sound_queue.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -18,15 +19,17 @@
 namespace kivo::player {
 
 inline constexpr int kMaxVideoStreams = 2;
-// Sound handed to the output: 16-bit stereo at this rate.
-inline constexpr int kOutputSampleRate = 48000;
-inline constexpr int kOutputChannels = 2;
 
-// Decoded sound waiting for the output.
-struct AudioChunk {
-    QByteArray pcm;
-    std::int64_t ptsUs = 0;
-    int serial = 0;
+class PlaybackEngine;
+
+// What opening a file found.
+struct EngineOpening {
+    bool readable = false; // FFmpeg could read the file
+    int videoStreams = 0;  // picture streams in the file
+    // Null when the file is unreadable, or when it has no picture stream or more than two: the
+    // player then builds nothing, shows no picture and plays no sound.
+    std::unique_ptr<PlaybackEngine> engine;
+    std::string error; // why, when unreadable
 };
 
 // One opened recording: a demux thread feeding a packet queue per stream, a decoder thread per
@@ -35,9 +38,7 @@ struct AudioChunk {
 // the window calls from its own thread.
 class PlaybackEngine {
 public:
-    // Null, with the reason, when the file is no recording FFmpeg can play.
-    static std::unique_ptr<PlaybackEngine> open(const std::string& path, bool withSound,
-                                                std::string* error);
+    static EngineOpening open(const std::string& path, bool withSound);
     ~PlaybackEngine();
     PlaybackEngine(const PlaybackEngine&) = delete;
     PlaybackEngine& operator=(const PlaybackEngine&) = delete;
@@ -51,6 +52,7 @@ public:
     bool paused() const { return clock_.paused(); }
     // Lands on the picture at the time, not only on the key frame before it.
     void seek(std::int64_t us);
+    // A rate that is no number is refused: the clock keeps its rate.
     void setRate(double rate);
     double rate() const { return clock_.rate(); }
     std::int64_t positionUs() const;
@@ -60,7 +62,9 @@ public:
     void setBrightness(int channel, int value);
     void setMirror(int channel, bool on);
 
-    // Takes the pictures that are due; an entry is set for each stream with a new picture.
+    // Takes the pictures that are due; an entry is set for each stream with a new picture. A
+    // picture made before a change of size, brightness or mirror is made again here, so a
+    // change shows on the very next picture.
     std::array<std::optional<QImage>, kMaxVideoStreams> present();
     // The picture now shown, at the stream's full size with brightness and mirror.
     std::optional<QImage> capture(int channel) const;
@@ -87,6 +91,8 @@ private:
     struct AudioStream;
 
     PlaybackEngine() = default;
+    void openVideoStream(int index);
+    void openAudioStream(int index);
     void start();
     void stop();
     void demuxLoop();
@@ -95,14 +101,17 @@ private:
     void videoLoop(VideoStream& stream);
     void audioLoop();
     std::int64_t toUs(std::int64_t pts, AVRational timeBase) const;
-    QImage render(const AVFrame& frame, int channel, QSize size, SwsContext*& sws) const;
+    // The size and settings pictures of the channel are to be made with now.
+    QSize outputSize(int channel, const AVFrame& frame) const;
+    PictureSettings outputSettings(int channel) const;
+    static QImage render(const AVFrame& frame, QSize size, PictureSettings settings, SwsPtr& sws);
     // The picture now shown, made again at full size or at the window's size.
     std::optional<QImage> renderShown(int channel, bool fullSize) const;
 
     FormatPtr format_;
     int videoCount_ = 0;
     std::int64_t durationUs_ = 0;
-    std::int64_t startUs_ = 0;
+    std::int64_t originUs_ = 0; // the first picture's time in the file: position 0
     std::array<std::unique_ptr<VideoStream>, kMaxVideoStreams> video_;
     std::unique_ptr<AudioStream> audio_;
     std::array<Output, kMaxVideoStreams> outputs_;
@@ -118,6 +127,7 @@ private:
     // Window-side state.
     std::array<bool, kMaxVideoStreams> firstFramePending_{true, true};
     std::array<std::optional<VideoFrame>, kMaxVideoStreams> shownFrames_;
+    std::array<SwsPtr, kMaxVideoStreams> presentScalers_;
     std::atomic<std::int64_t> shown_{0};
     std::atomic<std::int64_t> dropped_{0};
 };

@@ -1,8 +1,8 @@
 #include "player/player_host.h"
 
-namespace kivo::player {
+#include "player/media_time.h"
 
-constexpr std::int64_t k100nsPerMs = 10'000;
+namespace kivo::player {
 
 void PlayerHost::initialise(VideoSink* first, VideoSink* second) {
     first_ = first;
@@ -21,6 +21,8 @@ bool PlayerHost::open(const std::string& path) {
         }
         player_.reset();
     }
+    // The old pictures go with the old player; the windows are black until new ones come.
+    clearWindows();
     player_ = std::make_unique<ChannelPlayer>(first_, second_, parseMode_);
     if (!player_->openFile(path)) {
         player_.reset();
@@ -31,6 +33,15 @@ bool PlayerHost::open(const std::string& path) {
 
 void PlayerHost::close() {
     player_.reset();
+    clearWindows();
+}
+
+void PlayerHost::clearWindows() {
+    for (VideoSink* sink : {first_, second_}) {
+        if (sink != nullptr) {
+            sink->clearFrame();
+        }
+    }
 }
 
 std::optional<PlayerState> PlayerHost::state() const {
@@ -45,7 +56,7 @@ int PlayerHost::videoStreamCount() const {
 }
 
 std::int64_t PlayerHost::durationMs() {
-    return player_ ? player_->duration() / k100nsPerMs : 0;
+    return player_ ? player_->duration() / kHnsPerMs : 0;
 }
 
 void PlayerHost::setRateAndResume(float rate) {
@@ -64,7 +75,7 @@ void PlayerHost::setRateAndResume(float rate) {
 
 void PlayerHost::seekMs(std::int64_t ms) {
     if (player_ && player_->hasGraph()) {
-        player_->seek(ms * k100nsPerMs);
+        player_->seek(ms * kHnsPerMs);
     }
 }
 

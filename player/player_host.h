@@ -34,6 +34,8 @@ public:
     std::uint8_t parseModeFlag() const { return parseMode_; }
 
 private:
+    void clearWindows();
+
     VideoSink* first_ = nullptr;
     VideoSink* second_ = nullptr;
     std::unique_ptr<ChannelPlayer> player_;

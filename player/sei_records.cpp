@@ -4,7 +4,11 @@ namespace kivo::player {
 namespace {
 
 constexpr std::uint8_t kSeiNalType = 6;
+constexpr std::uint8_t kHevcPrefixSeiNalType = 39;
 constexpr std::uint8_t kUserDataUnregistered = 5;
+// Where the configuration records keep lengthSizeMinusOne (in their low two bits).
+constexpr std::size_t kAvcCLengthByte = 4;
+constexpr std::size_t kHvcCLengthByte = 21;
 constexpr std::size_t kUuidSize = sizeof kDriveDataUuid;
 constexpr std::size_t kTimeSize = 4;
 
@@ -61,9 +65,29 @@ bool readSeiNumber(const std::vector<std::uint8_t>& in, std::size_t& pos, std::s
     return true;
 }
 
-// The records of one SEI NAL unit (escaped, header byte included).
-void recordsOfSei(std::span<const std::uint8_t> nal, std::vector<DriveRecord>& out) {
-    const std::vector<std::uint8_t> rbsp = unescape(nal.subspan(1));
+std::size_t headerBytes(VideoCodec codec) {
+    return codec == VideoCodec::Hevc ? 2 : 1;
+}
+
+int nalType(std::span<const std::uint8_t> nal, VideoCodec codec) {
+    return codec == VideoCodec::Hevc ? (nal[0] >> 1) & 0x3F : nal[0] & 0x1F;
+}
+
+bool isSei(std::span<const std::uint8_t> nal, VideoCodec codec) {
+    return nal.size() > headerBytes(codec) &&
+           nalType(nal, codec) == (codec == VideoCodec::Hevc ? kHevcPrefixSeiNalType : kSeiNalType);
+}
+
+// Picture slices: H.264 types 1 to 5, HEVC's video coding layer types 0 to 31.
+bool isSlice(std::span<const std::uint8_t> nal, VideoCodec codec) {
+    const int type = nalType(nal, codec);
+    return codec == VideoCodec::Hevc ? type < 32 : type >= 1 && type <= 5;
+}
+
+// The records of one SEI NAL unit (escaped, header included).
+void recordsOfSei(std::span<const std::uint8_t> nal, VideoCodec codec,
+                  std::vector<DriveRecord>& out) {
+    const std::vector<std::uint8_t> rbsp = unescape(nal.subspan(headerBytes(codec)));
     std::size_t pos = 0;
     while (pos + 2 <= rbsp.size() && rbsp[pos] != 0x80) {
         std::size_t type = 0;
@@ -116,7 +140,7 @@ template <typename Visit> void forEachAnnexB(std::span<const std::uint8_t> au, V
 
 } // namespace
 
-std::vector<std::uint8_t> buildRecordNal(const DriveRecord& record) {
+std::vector<std::uint8_t> buildRecordNal(const DriveRecord& record, VideoCodec codec) {
     const std::size_t length = std::min(record.bytes.size(), kMaxRecordBytes);
     std::vector<std::uint8_t> rbsp;
     rbsp.push_back(kUserDataUnregistered);
@@ -128,18 +152,25 @@ std::vector<std::uint8_t> buildRecordNal(const DriveRecord& record) {
     rbsp.insert(rbsp.end(), record.bytes.begin(),
                 record.bytes.begin() + static_cast<std::ptrdiff_t>(length));
     rbsp.push_back(0x80); // rbsp trailing bits
-    std::vector<std::uint8_t> nal = {0, 0, 0, 1, kSeiNalType};
+    std::vector<std::uint8_t> nal = {0, 0, 0, 1};
+    if (codec == VideoCodec::Hevc) {
+        // Prefix SEI, layer 0, temporal id 0 (written plus one).
+        nal.push_back(static_cast<std::uint8_t>(kHevcPrefixSeiNalType << 1));
+        nal.push_back(1);
+    } else {
+        nal.push_back(kSeiNalType);
+    }
     const std::vector<std::uint8_t> escaped = escape(rbsp);
     nal.insert(nal.end(), escaped.begin(), escaped.end());
     return nal;
 }
 
 std::vector<std::uint8_t> insertBeforeFirstSlice(std::span<const std::uint8_t> accessUnit,
-                                                 std::span<const std::uint8_t> nals) {
+                                                 std::span<const std::uint8_t> nals,
+                                                 VideoCodec codec) {
     std::size_t at = accessUnit.size();
-    forEachAnnexB(accessUnit, [&](std::size_t begin, std::size_t) {
-        const int type = accessUnit[begin] & 0x1F;
-        if (type == 1 || type == 5) {
+    forEachAnnexB(accessUnit, [&](std::size_t begin, std::size_t end) {
+        if (isSlice(accessUnit.subspan(begin, end - begin), codec)) {
             at = begin - 3;
             if (at > 0 && accessUnit[at - 1] == 0) {
                 --at; // a four-byte start code
@@ -154,11 +185,12 @@ std::vector<std::uint8_t> insertBeforeFirstSlice(std::span<const std::uint8_t> a
     return out;
 }
 
-std::vector<DriveRecord> extractRecords(std::span<const std::uint8_t> accessUnit, int lengthSize) {
+std::vector<DriveRecord> extractRecords(std::span<const std::uint8_t> accessUnit, int lengthSize,
+                                        VideoCodec codec) {
     std::vector<DriveRecord> records;
     const auto visit = [&](std::span<const std::uint8_t> nal) {
-        if (!nal.empty() && (nal[0] & 0x1F) == kSeiNalType) {
-            recordsOfSei(nal, records);
+        if (isSei(nal, codec)) {
+            recordsOfSei(nal, codec, records);
         }
     };
     if (lengthSize <= 0) {
@@ -181,6 +213,15 @@ std::vector<DriveRecord> extractRecords(std::span<const std::uint8_t> accessUnit
         pos += size;
     }
     return records;
+}
+
+int nalLengthSize(std::span<const std::uint8_t> extradata, VideoCodec codec) {
+    const std::size_t at = codec == VideoCodec::Hevc ? kHvcCLengthByte : kAvcCLengthByte;
+    // A configuration record starts with version 1; Annex B extradata starts with a start code.
+    if (extradata.size() <= at || extradata[0] != 1) {
+        return 0;
+    }
+    return (extradata[at] & 3) + 1;
 }
 
 } // namespace kivo::player

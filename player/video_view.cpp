@@ -9,7 +9,8 @@ CTesVideoView::CTesVideoView(const QString& text, QWidget* parent) : QWidget(par
     setWindowTitle(text);
     setAccessibleName(text);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setFocusPolicy(Qt::ClickFocus);
+    // Focus comes from a left double click only, as the camera windows always took it.
+    setFocusPolicy(Qt::NoFocus);
 }
 
 void CTesVideoView::showFrame(const QImage& image) {
@@ -35,13 +36,18 @@ void CTesVideoView::paintEvent(QPaintEvent*) {
     }
 }
 
+// Only the left button has a meaning here; the others take the default handling alone.
 void CTesVideoView::mouseDoubleClickEvent(QMouseEvent* event) {
-    setFocus(Qt::MouseFocusReason);
+    if (event->button() == Qt::LeftButton) {
+        setFocus(Qt::MouseFocusReason);
+    }
     QWidget::mouseDoubleClickEvent(event);
 }
 
 void CTesVideoView::mouseReleaseEvent(QMouseEvent* event) {
-    update();
+    if (event->button() == Qt::LeftButton) {
+        update();
+    }
     QWidget::mouseReleaseEvent(event);
 }
 

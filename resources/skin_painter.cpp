@@ -1,5 +1,6 @@
 #include "resources/skin_painter.h"
 
+#include "resources/bitmap_ids.h"
 #include "resources/skin_palette.h"
 
 #include <QLinearGradient>
@@ -83,116 +84,118 @@ void SkinPainter::paint() {
 
 void SkinPainter::paintBitmap() {
     const int id = info_.id;
-    if (id >= 2300 && id <= 2475) {
-        needle((id - 2300) / 2);
+    if (id >= kFirstNeedle && id < kFirstNeedle + 2 * kNeedleCount) {
+        needle((id - kFirstNeedle) / 2);
         return;
     }
-    switch (id) {
-    case 2001:
+    using B = Bitmap;
+    const auto state = [id](B first) { return id - resources::id(first); };
+    switch (static_cast<B>(id)) {
+    case B::MainBackground:
         mainBackground();
         return;
-    case 207:
-    case 2006:
-    case 2007:
-    case 2009:
-    case 2274:
-    case 2276:
-    case 2284:
-    case 2285:
-    case 2538:
+    case B::SetupBackground:
+    case B::SmallMapBackground:
+    case B::LargeMapBackground:
+    case B::MemoBackground:
+    case B::AboutBackground:
+    case B::BoxBackgroundWithoutButtons:
+    case B::SecondVideoBackground:
+    case B::SecondVideoBackgroundZoomed:
         windowBackground(false);
         return;
-    case 2008:
+    case B::PickerBackground:
+        pickerBackground();
+        return;
+    case B::BoxBackground:
         windowBackground(true);
         return;
-    case 2002:
+    case B::ScrollSkin:
         scrollSkin();
         return;
-    case 2003:
+    case B::SliderThumbs:
         sliderThumbs();
         return;
-    case 2004:
-    case 2005:
-        sliderTrack(id == 2004);
+    case B::PositionTrack:
+    case B::LevelTrack:
+        sliderTrack(id == resources::id(B::PositionTrack));
         return;
-    case 2010:
+    case B::NormalIcons:
         kindIcons(palette::kNormalGreen, 'C');
         return;
-    case 2219:
+    case B::EventIcons:
         kindIcons(palette::kEventRed, 'E');
         return;
-    case 2220:
+    case B::ParkingIcons:
         kindIcons(palette::kParkingBlue, 'P');
         return;
-    case 2032:
-    case 2033:
-    case 2034:
-        smallButton(id - 2032, Minus);
+    case B::CollapseNormal:
+    case B::CollapsePressed:
+    case B::CollapseHover:
+        smallButton(state(B::CollapseNormal), Minus);
         return;
-    case 2036:
-    case 2037:
-    case 2038:
-        smallButton(id - 2036, Cross);
+    case B::AboutCloseNormal:
+    case B::AboutClosePressed:
+    case B::AboutCloseHover:
+        smallButton(state(B::AboutCloseNormal), Cross);
         return;
-    case 2234:
+    case B::ZoomNormal:
         smallButton(0, Plus);
         return;
-    case 2235:
-    case 2236:
-    case 2237:
-        smallButton(id - 2235, Cross);
+    case B::CloseNormal:
+    case B::ClosePressed:
+    case B::CloseHover:
+        smallButton(state(B::CloseNormal), Cross);
         return;
-    case 2288:
-    case 2289:
-    case 2290:
-        smallButton(id - 2288, Ring);
+    case B::ReopenNormal:
+    case B::ReopenPressed:
+    case B::ReopenHover:
+        smallButton(state(B::ReopenNormal), Ring);
         return;
-    case 2195:
-    case 2196:
-        marker(true, id - 2195);
+    case B::BookmarkSet:
+    case B::BookmarkSetActive:
+        marker(true, state(B::BookmarkSet));
         return;
-    case 2204:
-    case 2205:
-        marker(false, id - 2204);
+    case B::BookmarkUnset:
+    case B::BookmarkUnsetActive:
+        marker(false, state(B::BookmarkUnset));
         return;
-    case 2197:
-    case 2206:
+    case B::BookmarkSetMask:
+    case B::BookmarkUnsetMask:
         markerMask();
         return;
-    case 2213:
-    case 2214:
-    case 2215:
-        padlock(true, id - 2213);
+    case B::LockedNormal:
+    case B::LockedPressed:
+    case B::LockedHover:
+        padlock(true, state(B::LockedNormal));
         return;
-    case 2216:
-    case 2217:
-    case 2218:
-        padlock(false, id - 2216);
+    case B::UnlockedNormal:
+    case B::UnlockedPressed:
+    case B::UnlockedHover:
+        padlock(false, state(B::UnlockedNormal));
         return;
-    case 2227:
-    case 2228:
-    case 2229:
-    case 2230:
-        boxIcon(id - 2227);
+    case B::IconCar:
+    case B::IconLoading:
+    case B::IconWarning:
+    case B::IconQuestion:
+        boxIcon(state(B::IconCar));
         return;
-    case 2231:
-    case 2232:
-    case 2233:
-        boxButton(id - 2231);
+    case B::BoxButtonNormal:
+    case B::BoxButtonPressed:
+    case B::BoxButtonHover:
+        boxButton(state(B::BoxButtonNormal));
         return;
-    case 2275:
+    case B::AboutAddress:
         p_.fillRect(r_, palette::kWindow);
         return;
-    case 2286:
+    case B::CameraTitle:
         cameraTitle();
         return;
-    case 2534:
-    case 2535:
-    case 2536:
-    case 2537:
-        pickerButton(id - 2534);
-        return;
-    default:
+    case B::PickerDisabled:
+    case B::PickerNormal:
+    case B::PickerPressed:
+    case B::PickerHover:
+        pickerButton(state(B::PickerDisabled));
         return;
     }
 }
@@ -210,6 +213,14 @@ void SkinPainter::windowBackground(bool withButtonBar) {
         p_.setPen(QPen(palette::kEdge, 1));
         p_.drawLine(QPointF(8, r_.height() - 40.5), QPointF(r_.width() - 8, r_.height() - 40.5));
     }
+}
+
+void SkinPainter::pickerBackground() {
+    // No title: the pickers are a column of buttons, and a taller picker stretches the middle.
+    p_.fillRect(r_, palette::kWindow);
+    p_.setPen(QPen(palette::kEdge, 1));
+    p_.setBrush(Qt::NoBrush);
+    p_.drawRect(r_.adjusted(0.5, 0.5, -0.5, -0.5));
 }
 
 void SkinPainter::mainBackground() {

@@ -18,6 +18,7 @@ private:
     void paintFile();
     void mainBackground();
     void windowBackground(bool withButtonBar);
+    void pickerBackground();
     void scrollSkin();
     void sliderThumbs();
     void sliderTrack(bool position);

@@ -28,4 +28,10 @@ inline QString skinFontFamily() {
     return QStringLiteral("Liberation Sans");
 }
 
+// The Korean face the statics were designed with ("돋움", Dotum). Named explicitly: left to
+// fontconfig it resolves to a Latin face, and Hangul then falls back beside unrelated Latin.
+inline QString koreanFontFamily() {
+    return QStringLiteral("Noto Sans CJK KR");
+}
+
 } // namespace kivo::resources

@@ -1,5 +1,6 @@
 #include "resources/skin_resources.h"
 
+#include "resources/bitmap_ids.h"
 #include "resources/gif_writer.h"
 #include "resources/skin_painter.h"
 #include "resources/skin_palette.h"
@@ -14,10 +15,6 @@ namespace kivo::resources {
 namespace {
 
 using K = ResourceKind;
-
-// Gauge needles: 88 images, ids 2300, 2302, ... 2474, each with a twin at id + 1.
-constexpr int kFirstNeedle = 2300;
-constexpr int kNeedleCount = 88;
 
 std::vector<ResourceInfo> buildTable() {
     std::vector<ResourceInfo> t = {

@@ -1,14 +1,17 @@
 #include "skin/message_box.h"
 
 #include "i18n/text_table.h"
+#include "resources/bitmap_ids.h"
 #include "resources/skin_palette.h"
 #include "resources/skin_resources.h"
 #include "skin/skin_button.h"
 #include "skin/skin_static.h"
 #include "skin/table_text.h"
+#include "skin/text_fit.h"
 
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QUrl>
@@ -25,16 +28,37 @@ constexpr int kLayoutCentreY = 300;
 constexpr int kButtonY = 118;
 constexpr int kButtonWidth = 60;
 constexpr int kButtonHeight = 22;
+// The text areas: message and detail share their left edge and width.
+constexpr int kTextLeft = 76;
+constexpr int kTextWidth = 268;
+constexpr int kTextAreaHeight = 40;
+constexpr int kMessageTop = 55;
+constexpr int kMessageTopWithDetail = 50;
+constexpr int kDetailTop = 71;
+// Text stays between the line under the title and the line over the buttons (or the bottom).
+constexpr int kTextZoneTop = 29;
+// Lines are fitted across; the block's height is handled by moving it.
+constexpr int kAnyHeight = 1 << 16;
+// A long detail is shrunk to this before it is cut; smaller grey text is hard to read.
+constexpr int kSmallestDetailPixels = 12;
+constexpr int kTextZoneBottomWithButtons = 107;
+constexpr int kTextZoneBottomWithoutButtons = 115;
+
+using resources::Bitmap;
 
 int iconBitmapOf(int kind) {
     switch (kind) {
     case CMsgBoxDlg::Question:
-        return 2230;
+        return id(Bitmap::IconQuestion);
     case CMsgBoxDlg::Warning:
-        return 2229;
+        return id(Bitmap::IconWarning);
     default:
-        return 2227;
+        return id(Bitmap::IconCar);
     }
+}
+
+void skinFrom(CxSkinButton* b, Bitmap normal, Bitmap pressed, Bitmap hover) {
+    b->setSkin(id(normal), id(pressed), id(hover), id(normal));
 }
 
 CSkinStatic* line(QWidget* parent, const QString& text, const QColor& colour, const QFont& font,
@@ -54,16 +78,14 @@ CSkinStatic* line(QWidget* parent, const QString& text, const QColor& colour, co
 
 } // namespace
 
-// No parent: a disabled owner would disable its children, and a box must stay usable.
-CSkinBox::CSkinBox() : QDialog(nullptr, Qt::Dialog | Qt::FramelessWindowHint) {
-    setWindowModality(Qt::ApplicationModal);
-}
+CSkinBox::CSkinBox(QWidget* owner) : COwnedDialog(owner) {}
 
 void CSkinBox::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.drawPixmap(0, 0, resources::bitmap(backgroundBitmap()));
-    painter.drawImage(logoPlace(), resources::paintResource(resources::ResourceKind::Png, 213,
-                                                            devicePixelRatioF()));
+    painter.drawImage(logoPlace(),
+                      resources::paintResource(resources::ResourceKind::Png, resources::kLogoPng,
+                                               devicePixelRatioF()));
 }
 
 void CSkinBox::mousePressEvent(QMouseEvent* event) {
@@ -92,7 +114,8 @@ QPoint boxPlace(const QWidget* owner, int width, int height) {
 
 CMsgBoxDlg::CMsgBoxDlg(QWidget* owner, Kind kind, const QString& message, int languageIndex,
                        const BoxFonts& fonts)
-    : owner_(owner), kind_(kind), message_(message), languageIndex_(languageIndex), fonts_(fonts) {
+    : CSkinBox(owner), kind_(kind), message_(message), languageIndex_(languageIndex),
+      fonts_(fonts) {
     setWindowTitle("KivoViewer MSG BOX");
 }
 
@@ -104,7 +127,7 @@ void CMsgBoxDlg::setButtonTexts(const QString& first, const QString& second) {
 CxSkinButton* CMsgBoxDlg::makeButton(int id, int x, const QString& caption) {
     auto* b = new CxSkinButton(id, CxSkinButton::Push, this);
     b->setObjectName(QString::number(id));
-    b->setSkin(2231, 2232, 2233, 2231);
+    skinFrom(b, Bitmap::BoxButtonNormal, Bitmap::BoxButtonPressed, Bitmap::BoxButtonHover);
     b->setGeometry(x, kButtonY, kButtonWidth, kButtonHeight);
     b->setText(caption);
     b->setFont(fonts_.normal);
@@ -125,13 +148,7 @@ void CMsgBoxDlg::build() {
     icon->setSkin(iconBitmap, 0, 0, iconBitmap);
     icon->setGeometry(12, 38, 56, 46);
     icon->setEnabled(false);
-    const int messageFormat = centred_ ? Qt::AlignCenter : (Qt::AlignVCenter | Qt::AlignLeft);
-    auto* first = line(this, message_, kMessage, fonts_.bold, messageFormat | Qt::TextWordWrap,
-                       QRect(76, detail_.isEmpty() ? 55 : 50, 268, 40));
-    first->setObjectName("message");
-    auto* second = line(this, detail_, kGreyText, fonts_.normal, Qt::AlignCenter | Qt::TextWordWrap,
-                        QRect(76, 71, 268, 40));
-    second->setObjectName("detail");
+    layOutText();
     if (hasButtons()) {
         if (kind_ == Information || kind_ == Warning) {
             auto* ok = makeButton(kOkButtonId, 152, tableText(i18n::Text::Ok, languageIndex_));
@@ -154,23 +171,59 @@ void CMsgBoxDlg::build() {
         setGeometry(*place_);
     } else {
         setFixedSize(kWidth, height);
-        move(boxPlace(owner_, kWidth, height));
+        // Always top + 300 - 75: a box without buttons keeps the top of one with them.
+        move(boxPlace(owner(), kWidth, kHeight));
+    }
+}
+
+// One line per area, as the box was drawn: the message's own line breaks are kept and never
+// added to; a line too wide for the area gets a smaller font. The detail (often a file error
+// with its path) is one line, cut in the middle when too long, with the whole of it as tooltip.
+// When the lines would overlap or cross the line over the buttons, the block moves up.
+void CMsgBoxDlg::layOutText() {
+    const QSize area(kTextWidth, kTextAreaHeight);
+    const QStringList messageLines = message_.split('\n');
+    const QFont messageFont = fittedFont(fonts_.bold, messageLines, {kTextWidth, kAnyHeight});
+    const int messageHeight = message_.isEmpty() ? 0 : laidOutHeight(messageFont, message_);
+    const int messageAreaTop = detail_.isEmpty() ? kMessageTop : kMessageTopWithDetail;
+    QRect messageRect(kTextLeft, messageAreaTop + (area.height() - messageHeight) / 2, kTextWidth,
+                      messageHeight);
+
+    const QFont detailFont =
+        fittedFont(fonts_.normal, {detail_}, {kTextWidth, kAnyHeight}, kSmallestDetailPixels);
+    const QFontMetrics detailMetrics(detailFont);
+    const QString shownDetail = detailMetrics.elidedText(detail_, Qt::ElideMiddle, kTextWidth);
+    const int detailHeight = detail_.isEmpty() ? 0 : laidOutHeight(detailFont, shownDetail);
+    QRect detailRect(kTextLeft, kDetailTop + (area.height() - detailHeight) / 2, kTextWidth,
+                     detailHeight);
+    if (!message_.isEmpty() && detailRect.top() <= messageRect.bottom()) {
+        detailRect.moveTop(messageRect.bottom() + 1);
+    }
+    const int zoneBottom =
+        hasButtons() ? kTextZoneBottomWithButtons : kTextZoneBottomWithoutButtons;
+    const int lastBottom = detail_.isEmpty() ? messageRect.bottom() : detailRect.bottom();
+    const int rise = std::min(std::max(0, lastBottom - zoneBottom),
+                              std::max(0, messageRect.top() - kTextZoneTop));
+    messageRect.translate(0, -rise);
+    detailRect.translate(0, -rise);
+
+    const int messageFormat =
+        centred_ ? Qt::AlignCenter : static_cast<int>(Qt::AlignVCenter | Qt::AlignLeft);
+    auto* first = line(this, message_, kMessage, messageFont, messageFormat, messageRect);
+    first->setObjectName("message");
+    auto* second = line(this, shownDetail, kGreyText, detailFont,
+                        Qt::AlignCenter | Qt::TextSingleLine, detailRect);
+    second->setObjectName("detail");
+    if (shownDetail != detail_) {
+        second->setToolTipText(detail_);
+        // The tooltip needs the mouse; a press the static leaves unhandled still drags the box.
+        second->setAttribute(Qt::WA_TransparentForMouseEvents, false);
     }
 }
 
 int CMsgBoxDlg::exec() {
     build();
-    if (owner_) {
-        owner_->setEnabled(false);
-    }
-    return QDialog::exec();
-}
-
-void CMsgBoxDlg::done(int result) {
-    if (enableOwner_ && owner_) {
-        owner_->setEnabled(true);
-    }
-    QDialog::done(result);
+    return COwnedDialog::exec();
 }
 
 void CMsgBoxDlg::closeEvent(QCloseEvent* event) {
@@ -179,7 +232,7 @@ void CMsgBoxDlg::closeEvent(QCloseEvent* event) {
 }
 
 int CMsgBoxDlg::backgroundBitmap() const {
-    return hasButtons() ? 2008 : 2276;
+    return id(hasButtons() ? Bitmap::BoxBackground : Bitmap::BoxBackgroundWithoutButtons);
 }
 
 QPoint CMsgBoxDlg::logoPlace() const {
@@ -223,7 +276,8 @@ int CMsgBoxDlg::twoButtons(QWidget* owner, const QString& message, const QString
 // ---- about box ----
 
 CAboutDlg::CAboutDlg(QWidget* owner, const QString& product, const QString& version,
-                     const QString& homePage, const BoxFonts& fonts) {
+                     const QString& homePage, const BoxFonts& fonts)
+    : CSkinBox(owner) {
     setFixedSize(364, 148);
     move(boxPlace(owner, 364, 148));
     // Centred across and drawn from the top: the two areas overlap, the lines do not.
@@ -234,13 +288,13 @@ CAboutDlg::CAboutDlg(QWidget* owner, const QString& product, const QString& vers
         ->setObjectName("version");
     auto* close = new CxSkinButton(kCloseButtonId, CxSkinButton::Push, this);
     close->setObjectName(QString::number(kCloseButtonId));
-    close->setSkin(2036, 2037, 2038, 2036);
+    skinFrom(close, Bitmap::AboutCloseNormal, Bitmap::AboutClosePressed, Bitmap::AboutCloseHover);
     close->setGeometry(364 - 24 - 6, 6, 24, 16);
     connect(close, &QAbstractButton::clicked, this, &QDialog::reject);
     if (!homePage.isEmpty()) {
         auto* address = new CxSkinButton(kAddressButtonId, CxSkinButton::Push, this);
         address->setObjectName(QString::number(kAddressButtonId));
-        address->setSkin(2275, 2275, 2275, 2275);
+        skinFrom(address, Bitmap::AboutAddress, Bitmap::AboutAddress, Bitmap::AboutAddress);
         address->setGeometry(88, 88, 250, 20);
         address->setText(homePage);
         address->setFont(fonts.normal);
@@ -255,7 +309,7 @@ CAboutDlg::CAboutDlg(QWidget* owner, const QString& product, const QString& vers
 }
 
 int CAboutDlg::backgroundBitmap() const {
-    return 2274;
+    return id(Bitmap::AboutBackground);
 }
 
 QPoint CAboutDlg::logoPlace() const {

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QDialog>
+#include "skin/owned_dialog.h"
+
 #include <QFont>
 #include <QPoint>
-#include <QPointer>
 #include <QRect>
 #include <optional>
 
@@ -19,12 +19,12 @@ struct BoxFonts {
 };
 BoxFonts defaultBoxFonts();
 
-// What the message box and the about box share: a frameless modal window with no parent,
-// painted from a skin background with the logo over it, dragged by any point of its body.
-class CSkinBox : public QDialog {
+// What the message box and the about box share: an owned modal window painted from a skin
+// background with the logo over it, dragged by any point of its body.
+class CSkinBox : public COwnedDialog {
     Q_OBJECT
 public:
-    CSkinBox();
+    explicit CSkinBox(QWidget* owner);
 
 protected:
     virtual int backgroundBitmap() const = 0;
@@ -59,7 +59,6 @@ public:
     void setButtonTexts(const QString& first, const QString& second);
     void setNoButtons(bool none) { noButtons_ = none; }
     void setCentredMessage(bool centred) { centred_ = centred; }
-    void setEnableOwnerOnClose(bool enable) { enableOwner_ = enable; }
     // The box's place in screen pixels; without it the box is centred on the owner's layout.
     void setPlace(const QRect& place) { place_ = place; }
 
@@ -78,14 +77,13 @@ protected:
     int backgroundBitmap() const override;
     QPoint logoPlace() const override;
     void keyPressEvent(QKeyEvent* event) override;
-    void done(int result) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
     CxSkinButton* makeButton(int id, int x, const QString& caption);
+    void layOutText();
     bool hasButtons() const { return !noButtons_; }
 
-    QPointer<QWidget> owner_;
     Kind kind_;
     QString message_;
     QString detail_;
@@ -96,7 +94,6 @@ private:
     int iconKind_ = -1;
     bool noButtons_ = false;
     bool centred_ = true;
-    bool enableOwner_ = true;
     std::optional<QRect> place_;
     bool built_ = false;
 };

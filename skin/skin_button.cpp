@@ -2,6 +2,7 @@
 
 #include "resources/skin_palette.h"
 #include "resources/skin_resources.h"
+#include "skin/text_fit.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -34,6 +35,7 @@ CxSkinButton::CxSkinButton(int controlId, Kind kind, QWidget* parent)
       disabledTextColor_(palette().color(QPalette::Disabled, QPalette::ButtonText)) {
     setAttribute(Qt::WA_NoSystemBackground); // the pictures cover everything: no flicker
     setAttribute(Qt::WA_Hover);
+    setMouseTracking(true); // a move over the button after a click brings the hover back
     setFocusPolicy(Qt::TabFocus);
 }
 
@@ -128,10 +130,36 @@ void CxSkinButton::paintEvent(QPaintEvent*) {
     lastCaptionColor_ = caption;
     if (!text().isEmpty()) {
         painter.setPen(caption);
-        const QRect area = rect().adjusted(2, textOffset_, -2, 0);
+        const QRect area = captionArea();
         const int flags = textFormat_ == 0 ? Qt::AlignCenter : textFormat_;
-        painter.drawText(area, flags | Qt::TextSingleLine, text());
+        painter.setFont(captionFont());
+        painter.drawText(area, flags | Qt::TextSingleLine, shownCaption());
     }
+}
+
+QRect CxSkinButton::captionArea() const {
+    return rect().adjusted(2, textOffset_, -2, 0);
+}
+
+QSize CxSkinButton::captionRoom() const {
+    // Two pixels more on each side keep the caption off the picture's rounded border.
+    constexpr int kBorderClearance = 2;
+    return captionArea().adjusted(kBorderClearance, 0, -kBorderClearance, 0).size();
+}
+
+QString CxSkinButton::shownCaption() const {
+    // Leading spaces make room for a mark some pictures carry; where the caption would have to
+    // shrink for them, the words keep their size instead.
+    const QString full = text();
+    if (fittedFont(font(), {full}, captionRoom()) == font()) {
+        return full;
+    }
+    const QString trimmed = full.trimmed();
+    return trimmed.isEmpty() ? full : trimmed;
+}
+
+QFont CxSkinButton::captionFont() const {
+    return fittedFont(font(), {shownCaption()}, captionRoom());
 }
 
 void CxSkinButton::enterEvent(QEnterEvent* event) {
@@ -154,6 +182,14 @@ void CxSkinButton::mousePressEvent(QMouseEvent* event) {
         hovering_ = false;
     }
     QAbstractButton::mousePressEvent(event);
+}
+
+void CxSkinButton::mouseMoveEvent(QMouseEvent* event) {
+    if (!isDown() && !(event->buttons() & Qt::LeftButton) && !hovering_) {
+        hovering_ = true;
+        update();
+    }
+    QAbstractButton::mouseMoveEvent(event);
 }
 
 void CxSkinButton::mouseReleaseEvent(QMouseEvent* event) {

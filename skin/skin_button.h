@@ -60,6 +60,11 @@ public:
     bool hovering() const { return hovering_; }
     // The colour the caption was last drawn in (for checks of the look).
     QColor lastCaptionColor() const { return lastCaptionColor_; }
+    // The caption as drawn: without its outer spaces when they alone would not fit.
+    QString shownCaption() const;
+    // The button's font, made smaller when the caption would not fit between the borders.
+    QFont captionFont() const;
+    QRect captionArea() const;
 
 signals:
     // Drawn hovered or pressed (0x4D2); drawn idle, or the mouse left (0x4D3).
@@ -72,12 +77,14 @@ protected:
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
     void drawPicture(QPainter& painter, const QPixmap& picture);
+    QSize captionRoom() const;
     void uncheckGroup();
 
     int id_;

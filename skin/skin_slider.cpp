@@ -186,16 +186,45 @@ void CMySliderCtrl::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) {
         return;
     }
+    endPress();
+}
+
+// The mouse grab also ends without a release: the slider disabled or hidden, or its window
+// deactivated while the button is held. A press left standing would ignore every later value,
+// and the position slider would stop following playback.
+void CMySliderCtrl::endPress() {
+    if (!pressing_) {
+        return;
+    }
     pressing_ = false;
     if (dragging_) {
         dragging_ = false;
         update();
     }
-    // The capture ends here.
     if (value_ != valueAtPress_) {
         emit released(id_);
         valueAtPress_ = value_;
     }
+}
+
+void CMySliderCtrl::hideEvent(QHideEvent* event) {
+    endPress();
+    QWidget::hideEvent(event);
+}
+
+void CMySliderCtrl::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::EnabledChange && !isEnabled()) {
+        endPress();
+    }
+    QWidget::changeEvent(event);
+}
+
+bool CMySliderCtrl::event(QEvent* event) {
+    // The window passes its deactivation down to its children; its activation change it keeps.
+    if (event->type() == QEvent::WindowDeactivate) {
+        endPress();
+    }
+    return QWidget::event(event);
 }
 
 void CMySliderCtrl::enterEvent(QEnterEvent*) {

@@ -49,8 +49,13 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
+    // The end of the mouse grab, for whatever reason: reports a changed value once.
+    void endPress();
     int span() const { return max_ - min_; }
     int clamped(int value) const;
     void changeValue(int value);

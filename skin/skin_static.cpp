@@ -1,12 +1,11 @@
 #include "skin/skin_static.h"
 
+#include "resources/skin_palette.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 
 namespace kivo::skin {
-
-// The face the viewer's statics were designed with; fontconfig picks a Korean face for it.
-constexpr const char* kStaticFace = "Dotum";
 
 CSkinStatic::CSkinStatic(int controlId, QWidget* parent) : QWidget(parent), id_(controlId) {
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -27,7 +26,7 @@ QFont CSkinStatic::drawingFont() const {
     if (font_) {
         return *font_;
     }
-    QFont made(kStaticFace);
+    QFont made(resources::koreanFontFamily());
     made.setPixelSize(fontHeight_);
     made.setBold(bold_);
     return made;

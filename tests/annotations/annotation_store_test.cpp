@@ -1,8 +1,11 @@
 #include "annotations/annotation_sql.h"
 #include "annotations/annotation_store.h"
 #include "i18n/text_codec.h"
+#include "tests/support/raw_database.h"
 #include "tests/support/temp_folder.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace kivo::annotations {
@@ -113,6 +116,115 @@ TEST_F(AnnotationStoreTest, UnknownLengthMeansPercent) {
     EXPECT_EQ(store.sliderTicks().size(), 101u);
     EXPECT_EQ(store.sliderTicks()[100], 720);
     EXPECT_EQ(store.sliderTicks()[50], 360);
+}
+
+// "info" files made by someone else, each with something that would run, or grow, inside the
+// viewer's own statements.
+struct HostileInfo {
+    const char* name;
+    std::string sql;
+};
+
+const HostileInfo kHostileInfos[] = {
+    {"endless bookmark view",
+     "CREATE TABLE drivlog_tbl_rec_memo ( RecId VARCHAR(14), RecMemo VARCHAR(300), "
+     "ReadId VARCHAR(12) );"
+     "CREATE VIEW drivlog_tbl_rec_bookmark AS WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL "
+     "SELECT x+1 FROM c) SELECT '130405123456' AS RecId, x AS TimeIndex, '' AS ReadId FROM c;"},
+    {"huge computed memo",
+     "CREATE TABLE drivlog_tbl_rec_bookmark ( RecId VARCHAR(14), TimeIndex VARCHAR(3) NOT NULL, "
+     "ReadId VARCHAR(12) );"
+     "CREATE VIEW drivlog_tbl_rec_memo AS SELECT '130405123456' AS RecId, "
+     "printf('%.*c', 900000000, 'x') AS RecMemo, '' AS ReadId;"},
+    {"trigger on the memo table",
+     std::string(test::kViewerTablesSql) +
+         "CREATE TRIGGER planted AFTER INSERT ON drivlog_tbl_rec_memo BEGIN "
+         "INSERT INTO drivlog_tbl_rec_bookmark VALUES ('130405123456', '005', ''); END;"},
+    {"view in place of the memo table",
+     "CREATE TABLE drivlog_tbl_rec_bookmark ( RecId VARCHAR(14), TimeIndex VARCHAR(3) NOT NULL, "
+     "ReadId VARCHAR(12) );"
+     "CREATE VIEW drivlog_tbl_rec_memo AS SELECT '130405123456' AS RecId, 'planted' AS RecMemo, "
+     "'' AS ReadId;"},
+    {"table with an extra column",
+     "CREATE TABLE drivlog_tbl_rec_bookmark ( RecId VARCHAR(14), TimeIndex VARCHAR(3) NOT NULL, "
+     "ReadId VARCHAR(12) );"
+     "CREATE TABLE drivlog_tbl_rec_memo ( RecId VARCHAR(14), RecMemo VARCHAR(300), "
+     "ReadId VARCHAR(12), Extra DEFAULT (randomblob(100)) );"
+     "INSERT INTO drivlog_tbl_rec_memo ( RecId, RecMemo ) VALUES ( '130405123456', 'planted' );"},
+};
+
+TEST_F(AnnotationStoreTest, AnInfoThatIsNotTheViewersIsSetAsideUntouched) {
+    for (const HostileInfo& hostile : kHostileInfos) {
+        std::filesystem::remove(info());
+        test::makeDatabase(info(), hostile.sql);
+        const std::string original = folder.read("info");
+        const auto result = store.load(folder.path(), kRecId, 60);
+        EXPECT_TRUE(result.ok) << hostile.name << ": " << result.error;
+        EXPECT_TRUE(result.repaired) << hostile.name;
+        EXPECT_EQ(store.memo(), "") << hostile.name;
+        EXPECT_EQ(std::count(store.bookmarkFlags().begin(), store.bookmarkFlags().end(), 1), 0)
+            << hostile.name;
+        EXPECT_EQ(folder.read("info.bak"), original) << hostile.name;
+        // The fresh database in its place works as any other.
+        EXPECT_TRUE(store.addBookmark(3)) << hostile.name;
+        EXPECT_TRUE(store.storeMemo("fresh")) << hostile.name;
+        store.close();
+    }
+}
+
+TEST_F(AnnotationStoreTest, ThousandsOfBookmarkRowsGiveOneFlagPerSecond) {
+    test::makeDatabase(
+        info(),
+        std::string(test::kViewerTablesSql) +
+            "INSERT INTO drivlog_tbl_rec_memo ( RecId, RecMemo ) VALUES "
+            "( '130405123456', 'kept' );"
+            "INSERT INTO drivlog_tbl_rec_bookmark SELECT '130405123456', "
+            "printf('%03d', 89 - x % 90), '' FROM (WITH RECURSIVE c(x) AS (SELECT 0 UNION ALL "
+            "SELECT x + 1 FROM c LIMIT 20000) SELECT x FROM c);");
+    const std::string original = folder.read("info");
+    ASSERT_TRUE(store.load(folder.path(), kRecId, 60).ok);
+    EXPECT_EQ(store.memo(), "kept");
+    EXPECT_TRUE(store.hasBookmarkFlags());
+    // Seconds 60 to 89 lie beyond the recording; the read stops once every second is had.
+    EXPECT_EQ(std::count(store.bookmarkFlags().begin(), store.bookmarkFlags().end(), 1), 60);
+    store.close();
+    EXPECT_EQ(folder.read("info"), original); // reading wrote nothing
+}
+
+TEST_F(AnnotationStoreTest, AMemoIsReadNoLongerThanItsColumn) {
+    test::makeDatabase(info(), std::string(test::kViewerTablesSql) +
+                                   "INSERT INTO drivlog_tbl_rec_memo ( RecId, RecMemo ) VALUES "
+                                   "( '130405123456', printf('%.*c', 5000, 'm') );");
+    ASSERT_TRUE(store.load(folder.path(), kRecId, 60).ok);
+    EXPECT_EQ(store.memo(), std::string(300, 'm'));
+}
+
+TEST_F(AnnotationStoreTest, ALengthBeyondADayCountsAsUnknown) {
+    ASSERT_TRUE(store.load(folder.path(), kRecId, 2000000000).ok);
+    EXPECT_EQ(store.durationSeconds(), 0);
+    EXPECT_EQ(store.bookmarkFlags().size(), 100u);
+    ASSERT_TRUE(store.load(folder.path(), kRecId, kMaxDurationSeconds).ok);
+    EXPECT_EQ(store.bookmarkFlags().size(), static_cast<std::size_t>(kMaxDurationSeconds));
+}
+
+TEST_F(AnnotationStoreTest, AFolderNameThatIsNotUtf8KeepsItsDatabase) {
+    const std::string sub = folder.makeFolder("sub\xe9") + "/";
+    ASSERT_TRUE(store.load(sub, kRecId, 60).ok);
+    ASSERT_TRUE(store.storeMemo("kept"));
+    store.close();
+    EXPECT_TRUE(folder.exists("sub\xe9/info")); // at the folder's own bytes
+    AnnotationStore again;
+    ASSERT_TRUE(again.load(sub, kRecId, 60).ok);
+    EXPECT_EQ(again.memo(), "kept");
+}
+
+TEST(AnnotationStore, AFailedOpenSaysWhyItself) {
+    test::TempFolder folder;
+    std::filesystem::create_symlink("/nonexistent/kivo/info", folder.path() + "info");
+    AnnotationStore store;
+    const auto result = store.load(folder.path(), kRecId, 60);
+    EXPECT_FALSE(result.ok);
+    EXPECT_NE(result.error.find("SQLITE_CANTOPEN"), std::string::npos) << result.error;
 }
 
 TEST(AnnotationStore, UnusableFolderLeavesNoAnnotationsButSaysWhy) {

@@ -1,5 +1,6 @@
 #include "annotations/cppsqlite3.h"
 #include "i18n/text_codec.h"
+#include "tests/support/raw_database.h"
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -125,6 +126,48 @@ TEST(CppSQLite3DB, AFileThatIsNotADatabaseReportsCode26) {
         EXPECT_EQ(e.errorCode(), 26);
         EXPECT_EQ(messageOf(e).rfind("UNKNOWN_ERROR[26]: ", 0), 0u);
     }
+}
+
+// Statements that would run or grow without end are stopped with SQLite's own codes.
+TEST_F(CppSQLite3Test, RunawayStatementsAreStopped) {
+    const std::pair<const char*, int> cases[] = {
+        {"WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x+1 FROM c) SELECT count(*) FROM c", 9},
+        {"SELECT randomblob(900000000)", 18},
+        {"SELECT zeroblob(900000000)", 18},
+    };
+    for (const auto& [sql, code] : cases) {
+        try {
+            db.query(sql);
+            ADD_FAILURE() << sql;
+        } catch (const CppSQLite3Exception& e) {
+            EXPECT_EQ(e.errorCode(), code) << sql;
+        }
+    }
+    // The connection goes on working.
+    EXPECT_TRUE(db.query("SELECT * from t").eof());
+}
+
+TEST_F(CppSQLite3Test, TriggersAndViewsInTheFileDoNotRun) {
+    db.close();
+    test::makeDatabase(folder.path() + "info", "CREATE VIEW v AS SELECT 'planted';"
+                                               "CREATE TRIGGER planted AFTER INSERT ON t BEGIN "
+                                               "INSERT INTO t VALUES ('planted', 'planted'); END;");
+    db.open(folder.path() + "info");
+    EXPECT_THROW(db.query("SELECT * from v"), CppSQLite3Exception);
+    db.query("INSERT INTO t ( a, b ) VALUES ( '1', 'x' )");
+    EXPECT_TRUE(db.query("SELECT * from t WHERE a = 'planted'").eof());
+}
+
+TEST(CppSQLite3DB, APathIsOpenedAtItsOwnBytes) {
+    test::TempFolder folder;
+    CppSQLite3DB db;
+    db.open(folder.makeFolder("sub\xe9") + "/info");
+    db.query("CREATE TABLE t ( a )");
+    db.close();
+    EXPECT_TRUE(folder.exists("sub\xe9/info"));
+    EXPECT_FALSE(folder.exists("sub\xef\xbf\xbd/info"));
+    EXPECT_THROW(db.open(folder.path() + "missing", OpenMode::ExistingOnly), CppSQLite3Exception);
+    EXPECT_FALSE(folder.exists("missing"));
 }
 
 TEST(CppSQLite3DB, OpeningInAMissingFolderThrowsAndStaysClosed) {

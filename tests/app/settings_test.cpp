@@ -1,8 +1,11 @@
 #include "app/settings.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/unprivileged.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace kivo::app {
 namespace {
@@ -79,6 +82,51 @@ TEST(Settings, AFailedWriteSaysSoAndLeavesNothingBehind) {
     const CIniFile file(folder.path() + "blocker/viewer.ini");
     EXPECT_FALSE(writeRecordFolder(file, "/media/card/"));
     EXPECT_EQ(folder.read("blocker"), "a file where a folder should be");
+}
+
+mode_t modeOf(const std::string& path) {
+    struct stat st {};
+    ::stat(path.c_str(), &st);
+    return st.st_mode & 07777;
+}
+
+TEST(Settings, AReplacedFileKeepsItsModeAndALinkStaysALink) {
+    test::TempFolder folder;
+    const std::string real = folder.write("real/viewer.ini", "[SYSTEM]\nVOLUME=10\n");
+    ::chmod(real.c_str(), 0600);
+    const std::string link = folder.path() + "viewer.ini";
+    std::filesystem::create_symlink("real/viewer.ini", link);
+    ASSERT_TRUE(writeRecordFolder(CIniFile(link), "/media/card/"));
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(folder.read("real/viewer.ini"), "[SYSTEM]\nVOLUME=10\nDIR=/media/card/\n");
+    EXPECT_EQ(modeOf(real), 0600u);
+}
+
+TEST(Settings, AFileThatCannotBeWrittenIsLeftAsItIs) {
+    test::TempFolder folder;
+    const std::string path = folder.write("viewer.ini", "[SYSTEM]\nVOLUME=10\n");
+    ::chmod(path.c_str(), 0444);
+    const auto written = test::runUnprivileged(
+        folder.path(), [&] { return writeRecordFolder(CIniFile(path), "/media/card/") ? 1 : 0; });
+    if (!written) {
+        GTEST_SKIP() << "running as root and no unprivileged user: root may write any file";
+    }
+    EXPECT_EQ(*written, 0);
+    EXPECT_EQ(folder.read("viewer.ini"), "[SYSTEM]\nVOLUME=10\n");
+    EXPECT_EQ(modeOf(path), 0444u);
+}
+
+TEST(Settings, AValueWithALineBreakCannotAddKeysOrSections) {
+    test::TempFolder folder;
+    const std::string content = "[SYSTEM]\r\nVOLUME=80\r\n";
+    const CIniFile file(folder.write("viewer.ini", content));
+    for (const char* picked : {"/tmp/a\nVOLUME=0\n[SYSTEM]/", "/tmp/a\rVOLUME=0/"}) {
+        EXPECT_FALSE(writeRecordFolder(file, picked));
+    }
+    EXPECT_EQ(folder.read("viewer.ini"), content);
+    ViewerSettings settings;
+    readSettings(file, settings);
+    EXPECT_EQ(settings.volume, 80);
 }
 
 TEST(Settings, PickedFolderGetsOneTrailingSeparator) {

@@ -39,6 +39,8 @@ TEST(RecordingName, FormsKindsAndTexts) {
         // Separators are never looked at; letters in the time end the number.
         {"130405x1234ab+E.mp4x", NameForm::Short, kEvent, 1304051234.0, "113.04.05 - 12h34mabs"},
         {"ab0405_123456_E1.mp4", NameForm::Short, kEvent, 0.0, "1ab.04.05 - 12h34m56s"},
+        // One sign only, as in C: a second one ends the number before it starts.
+        {"+-0405_123512_E1.mp4", NameForm::Short, kEvent, 0.0, "1+-.04.05 - 12h35m12s"},
     };
     for (const NameCase& c : cases) {
         const auto parsed = parseRecordingName(c.name);
@@ -70,6 +72,18 @@ TEST(RecordingName, NamesCountUtf16Characters) {
     const auto parsed = parseRecordingName("130405_123456_이1.mp4");
     ASSERT_TRUE(parsed);
     EXPECT_EQ(parsed->kind, kNormal);
+}
+
+TEST(RecordingName, NamesThatAreNotUtf8KeepTheirBytes) {
+    const auto parsed = parseRecordingName("130405_000001_E\xff.mp4");
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(parsed->baseName, "130405_000001_E\xff");
+    EXPECT_EQ(parsed->extension, "mp4");
+    EXPECT_EQ(parsed->recId, 130405000001.0);
+    EXPECT_EQ(parsed->kind, kEvent);
+    EXPECT_EQ(recordingPath("/card/", {"sub\xe9/", parsed->baseName, parsed->extension,
+                                       parsed->recId, parsed->kind}),
+              "/card/sub\xe9/130405_000001_E\xff.mp4");
 }
 
 TEST(RecordingName, TimeUnitsFollowTheLanguage) {

@@ -1,6 +1,8 @@
 #include "devicesetup/clock_file.h"
+#include "tests/devicesetup/setup_fixture.h"
 #include "tests/support/temp_folder.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 
 namespace kivo::devicesetup {
@@ -41,6 +43,31 @@ TEST(ClockFile, AFolderThatCannotTakeTheFileSaysWhy) {
     SetupRecord record;
     record.set(Setting::sysTimeEnable, "1");
     const auto result = writeClockFile("/nonexistent/card/", record, kSaved);
+    EXPECT_FALSE(result.ok);
+    EXPECT_NE(result.error.find("time.cfg"), std::string::npos);
+}
+
+TEST(ClockFile, AFullCardLeavesTheOldClockFile) {
+    test::TempFolder card;
+    card.write("time.cfg", "2011_01_01_00_00_00");
+    SetupRecord record;
+    record.set(Setting::sysTimeEnable, "1");
+    record.set(Setting::sysTime, "14 : 05 : 09");
+    {
+        fixture::FullCard full(4);
+        EXPECT_FALSE(writeClockFile(card.path(), record, kSaved).ok);
+    }
+    EXPECT_EQ(card.read("time.cfg"), "2011_01_01_00_00_00");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(card.path()), {}), 1);
+}
+
+// A clock file that stays would set the camera's clock to a stale time: not done, and said so.
+TEST(ClockFile, AClockFileThatCannotBeDeletedIsAFailure) {
+    test::TempFolder card;
+    card.write("time.cfg/keep", "x"); // a folder that will not go
+    SetupRecord record;
+    record.set(Setting::sysTimeEnable, "0");
+    const auto result = writeClockFile(card.path(), record, kSaved);
     EXPECT_FALSE(result.ok);
     EXPECT_NE(result.error.find("time.cfg"), std::string::npos);
 }

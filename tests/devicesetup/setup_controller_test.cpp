@@ -1,5 +1,6 @@
 #include "app/ini_file.h"
 #include "devicesetup/setup_controller.h"
+#include "tests/devicesetup/setup_fixture.h"
 #include "tests/support/temp_folder.h"
 
 #include <filesystem>
@@ -110,6 +111,7 @@ TEST_F(SetupControllerTest, SavingANewFileAsksFirst) {
     EXPECT_EQ(prompts.shown, (std::vector<Text>{Text::SetupCreateFileQuestion, Text::SetupSaved}));
     EXPECT_TRUE(card.exists("setup.xml"));
     EXPECT_FALSE(card.exists("time.cfg")); // System Time off removes the clock file
+    EXPECT_EQ(c.record().get(Setting::productName), "NOVARO ACE"); // the name written
 }
 
 TEST_F(SetupControllerTest, SavingWritesTheClockFileWhenSystemTimeIsOn) {
@@ -129,6 +131,45 @@ TEST_F(SetupControllerTest, AFailedWriteIsReportedNotCalledSaved) {
     EXPECT_EQ(prompts.shown,
               (std::vector<Text>{Text::SetupCreateFileQuestion, Text::SetupNotAvailable}));
     EXPECT_NE(prompts.lastDetail.find("setup.xml"), std::string::npos);
+}
+
+// The save that fails leaves both files as they were and the window open.
+TEST_F(SetupControllerTest, AFullCardKeepsTheOldFiles) {
+    card.write("setup.xml", "<setup><item name=\"language\" value=\"KOR\"/></setup>");
+    card.write("time.cfg", "2011_01_01_00_00_00");
+    SetupController& c = open(card.path());
+    ASSERT_EQ(c.load(kNow), SetupController::LoadOutcome::Loaded);
+    c.record().set(Setting::sysTimeEnable, "1");
+    {
+        fixture::FullCard full(64);
+        EXPECT_EQ(c.save(kNow), SetupController::SaveOutcome::Failed);
+    }
+    EXPECT_EQ(prompts.shown, std::vector<Text>{Text::SetupNotAvailable});
+    EXPECT_NE(prompts.lastDetail.find("setup.xml"), std::string::npos);
+    EXPECT_EQ(card.read("setup.xml"), "<setup><item name=\"language\" value=\"KOR\"/></setup>");
+    EXPECT_EQ(card.read("time.cfg"), "2011_01_01_00_00_00");
+}
+
+TEST_F(SetupControllerTest, AFileThatCannotBeReadIsNeverWrittenOver) {
+    card.write("setup.xml/keep", "x"); // stands for a card that fails to read
+    SetupController& c = open(card.path());
+    EXPECT_EQ(c.load(kNow), SetupController::LoadOutcome::NotReadable);
+    EXPECT_EQ(prompts.shown, std::vector<Text>{Text::SetupNotAvailable});
+    prompts.shown.clear();
+    EXPECT_EQ(c.save(kNow), SetupController::SaveOutcome::Failed);
+    EXPECT_EQ(prompts.shown, std::vector<Text>{Text::SetupNotAvailable});
+    EXPECT_EQ(card.read("setup.xml/keep"), "x");
+    EXPECT_FALSE(card.exists("time.cfg"));
+}
+
+TEST_F(SetupControllerTest, AClockFileThatStaysIsNotCalledSaved) {
+    card.write("setup.xml", "<setup/>");
+    card.write("time.cfg/keep", "x");
+    SetupController& c = open(card.path());
+    ASSERT_EQ(c.load(kNow), SetupController::LoadOutcome::Loaded);
+    EXPECT_EQ(c.save(kNow), SetupController::SaveOutcome::Failed);
+    EXPECT_EQ(prompts.shown, std::vector<Text>{Text::SetupNotAvailable});
+    EXPECT_NE(prompts.lastDetail.find("time.cfg"), std::string::npos);
 }
 
 TEST_F(SetupControllerTest, DefaultAsksAndKeepsTheIdentity) {

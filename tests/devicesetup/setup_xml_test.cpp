@@ -3,7 +3,10 @@
 #include "tests/devicesetup/setup_fixture.h"
 #include "tests/support/temp_folder.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace kivo::devicesetup {
 namespace {
@@ -44,9 +47,13 @@ TEST(SetupXml, WrittenFileReadsBackToTheSameValues) {
     ASSERT_EQ(parseSetupXml(bytes, read).status, SetupReadResult::Read);
     for (int i = 0; i < kSettingCount; ++i) {
         const auto s = static_cast<Setting>(i);
-        EXPECT_EQ(read.get(s), written.get(s)) << keyOf(s);
+        if (s != Setting::productName) {
+            EXPECT_EQ(read.get(s), written.get(s)) << keyOf(s);
+        }
     }
+    // An empty name is written as the default one; the record itself is left alone.
     EXPECT_EQ(read.get(Setting::productName), "NOVARO ACE");
+    EXPECT_EQ(written.get(Setting::productName), "");
 }
 
 TEST(SetupXml, PrintedFormIsTheCamerasOwn) {
@@ -86,6 +93,10 @@ TEST(SetupXml, WrittenValueForms) {
         {Setting::eventSoundEnable, "1", false, "eventSoundEnable", "true"},
         {Setting::sgLcdSafeValue, "85", false, "sgLcdSafeValue", "<absent>"},
         {Setting::sePeriod, "500", false, "sePeriod", "<absent>"},
+        // At the ends of int the value stays there instead of wrapping.
+        {Setting::gmt, "2147483647", true, "gmt", "+2147483647"},
+        {Setting::gmt, "-2147483648", false, "gmt", "-2147483648"},
+        {Setting::videoQuality, "-2147483648", false, "videoQuality", "-2147483648"},
     };
     for (const Case& c : cases) {
         SetupRecord record = defaulted();
@@ -183,16 +194,139 @@ TEST(SetupXml, FilesOnDisk) {
     test::TempFolder folder;
     SetupRecord record = defaulted();
     record.set(Setting::language, "CHN");
-    ASSERT_TRUE(writeSetupFile(folder.path() + "setup.xml", record));
+    ASSERT_TRUE(writeSetupFile(folder.path() + "setup.xml", record).ok);
     SetupRecord read = defaulted();
     EXPECT_EQ(readSetupFile(folder.path() + "setup.xml", read).status, SetupReadResult::Read);
     EXPECT_EQ(read.get(Setting::language), "CHN");
 
     EXPECT_EQ(readSetupFile(folder.path() + "missing.xml", read).status,
               SetupReadResult::Unreadable);
-    std::string error;
-    EXPECT_FALSE(writeSetupFile(folder.path() + "no/such/setup.xml", record, &error));
-    EXPECT_FALSE(error.empty());
+    const auto failed = writeSetupFile(folder.path() + "no/such/setup.xml", record);
+    EXPECT_FALSE(failed.ok);
+    EXPECT_NE(failed.error.find("no/such/setup.xml"), std::string::npos);
+}
+
+// Filled or refused part way, a save leaves the old file as it was and nothing beside it.
+TEST(SetupXml, AFailedSaveLeavesTheOldFileByteForByte) {
+    test::TempFolder card;
+    const std::string old = formatSetupXml(defaulted());
+    card.write("setup.xml", old);
+    SetupRecord changed = defaulted();
+    changed.set(Setting::language, "KOR");
+    {
+        fixture::FullCard full(old.size() / 4);
+        const auto result = writeSetupFile(card.path() + "setup.xml", changed);
+        EXPECT_FALSE(result.ok);
+        EXPECT_NE(result.error.find("setup.xml"), std::string::npos);
+    }
+    EXPECT_EQ(card.read("setup.xml"), old);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(card.path()), {}), 1);
+
+    ASSERT_TRUE(writeSetupFile(card.path() + "setup.xml", changed).ok);
+    EXPECT_EQ(card.read("setup.xml"), formatSetupXml(changed));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(card.path()), {}), 1);
+}
+
+TEST(SetupXml, AReplacedFileKeepsItsPermissions) {
+    test::TempFolder card;
+    card.write("setup.xml", "<setup/>");
+    namespace fs = std::filesystem;
+    const auto mode = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+    fs::permissions(card.path() + "setup.xml", mode);
+    ASSERT_TRUE(writeSetupFile(card.path() + "setup.xml", defaulted()).ok);
+    EXPECT_EQ(fs::status(card.path() + "setup.xml").permissions(), mode);
+}
+
+// A folder, or a read that fails part way, is an error: never an empty file with defaults.
+TEST(SetupXml, AFileThatCannotBeReadIsAnError) {
+    test::TempFolder folderCard;
+    folderCard.makeFolder("setup.xml");
+    test::TempFolder pipeCard; // a pipe must not hold the reader until someone writes
+    ASSERT_EQ(::mkfifo((pipeCard.path() + "setup.xml").c_str(), 0600), 0);
+    for (const std::string& folder : {folderCard.path(), pipeCard.path()}) {
+        SetupRecord record = defaulted();
+        const auto result = readSetupFile(folder + "setup.xml", record);
+        EXPECT_EQ(result.status, SetupReadResult::Unreadable) << folder;
+        EXPECT_NE(result.error.find("setup.xml"), std::string::npos);
+    }
+}
+
+TEST(SetupXml, ALinkedFileStaysLinked) {
+    test::TempFolder card;
+    card.write("real/setup.xml", "<setup/>");
+    std::filesystem::create_symlink(card.path() + "real/setup.xml", card.path() + "setup.xml");
+    ASSERT_TRUE(writeSetupFile(card.path() + "setup.xml", defaulted()).ok);
+    EXPECT_TRUE(std::filesystem::is_symlink(card.path() + "setup.xml"));
+    EXPECT_EQ(card.read("real/setup.xml"), formatSetupXml(defaulted()));
+}
+
+TEST(SetupXml, ByteOrderMarkGoesBeforeTheTextIsDecoded) {
+    // The mark, then one byte that is not UTF-8 in a comment.
+    const std::string bytes =
+        "\xEF\xBB\xBF" + fileWith("<!-- \xFF -->\r\n"
+                                  "<item name=\"language\" value=\"JPN\"/>\r\n");
+    SetupRecord record = defaulted();
+    ASSERT_EQ(parseSetupXml(bytes, record).status, SetupReadResult::Read);
+    EXPECT_EQ(record.get(Setting::language), "JPN");
+}
+
+// Each value decodes by itself: one stray byte elsewhere leaves Korean values Korean, and a save
+// writes the same bytes back.
+TEST(SetupXml, ValuesDecodeOneByOne) {
+    const std::string korean = i18n::encodeCodePage("한국 블랙박스", i18n::kKoreanCodePage)->bytes;
+    const std::string bytes = fileWith("<!-- made by \xFF -->\r\n"
+                                       "\t<item name=\"modelName\" value=\"" +
+                                       korean +
+                                       "\"/>\r\n"
+                                       "\t<item name=\"swVersion\" value=\"caf\xC3\xA9\"/>\r\n"
+                                       "\t<item name=\"hwVersion\" value=\"r\xFF\"/>\r\n");
+    SetupRecord record = defaulted();
+    ASSERT_EQ(parseSetupXml(bytes, record).status, SetupReadResult::Read);
+    EXPECT_EQ(record.get(Setting::modelName), "한국 블랙박스");
+    EXPECT_EQ(record.get(Setting::swVersion), "café");
+    EXPECT_EQ(record.get(Setting::hwVersion), "r\xC3\xBF"); // neither: byte by byte
+    EXPECT_NE(formatSetupXml(record).find("value=\"" + korean + "\""), std::string::npos);
+}
+
+// Whatever a value holds, the file written reads back to it.
+TEST(SetupXml, ControlCharactersAreNeverWrittenRaw) {
+    const std::pair<const char*, std::string> cases[] = {
+        {"value=\"A&#0;B\"", std::string("A\0B", 3)},
+        {"value=\"tab&#9;and&#10;line\"", "tab\tand\nline"},
+        {"value=\"bell&#7;\"", "bell\a"},
+    };
+    for (const auto& [attribute, held] : cases) {
+        SetupRecord record = defaulted();
+        ASSERT_EQ(
+            parseSetupXml(fileWith("<item name=\"modelName\" " + std::string(attribute) + "/>\n"),
+                          record)
+                .status,
+            SetupReadResult::Read);
+        EXPECT_EQ(record.get(Setting::modelName), held) << attribute;
+        const std::string written = formatSetupXml(record);
+        // Only the printer's own line ends and indents are control bytes.
+        std::string controls;
+        std::copy_if(written.begin(), written.end(), std::back_inserter(controls),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+        EXPECT_EQ(controls.find_first_not_of("\r\n\t"), std::string::npos) << attribute;
+        EXPECT_EQ(std::count(controls.begin(), controls.end(), '\t'), 29) << attribute;
+        SetupRecord again = defaulted();
+        ASSERT_EQ(parseSetupXml(written, again).status, SetupReadResult::Read) << attribute;
+        EXPECT_EQ(again.get(Setting::modelName), held) << attribute;
+    }
+}
+
+// Numbers at the ends of int stay there: never wrapped to the other end.
+TEST(SetupXml, NumbersAtTheEndsOfTheRangeDoNotWrap) {
+    SetupRecord record = defaulted();
+    ASSERT_EQ(parseSetupXml(fileWith("<item name=\"videoQuality\" value=\"2147483647\"/>\n"
+                                     "<item name=\"pmMdSensi\" value=\"-99999999999\"/>\n"),
+                            record)
+                  .status,
+              SetupReadResult::Read);
+    EXPECT_EQ(record.get(Setting::videoQuality), "2147483647");
+    EXPECT_EQ(record.get(Setting::pmMdSensi), "-2147483648");
+    // The written side: the ends of the range in WrittenValueForms.
 }
 
 } // namespace

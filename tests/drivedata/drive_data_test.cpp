@@ -106,6 +106,13 @@ TEST(DriveData, SlowSpeedsAreNotBridged) {
     EXPECT_EQ(d.speedKmh[1], 0);
 }
 
+// Only a missing speed (0) is a gap; a negative one is a reading and stays.
+TEST(DriveData, NegativeSpeedsAreNotBridged) {
+    const DriveData d =
+        load(2, {rmc(0, "", "N", "", "E", "021.6"), rmc(1000, "", "N", "", "E", "-010.8")});
+    EXPECT_EQ(d.speedKmh, (std::vector<std::int32_t>{40, -20, 0}));
+}
+
 TEST(DriveData, TextReadingsQuarteredSignedAndLimited) {
     const DriveData d = load(2, {text(0, "x -120[ff88] y +008[0008] z +003[0003]"),
                                  text(1000, "x +200[00c8] y -200[ff38] z +000[0000]")});

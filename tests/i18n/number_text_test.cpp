@@ -27,6 +27,9 @@ TEST(NumberText, LeadingDoubleStopsAtTheFirstForeignCharacter) {
     EXPECT_EQ(leadingDouble("1304ab123456"), 1304.0);
     EXPECT_EQ(leadingDouble("ab0405123456"), 0.0);
     EXPECT_EQ(leadingDouble("12.5 km"), 12.5);
+    EXPECT_EQ(leadingDouble("-12"), -12.0);
+    EXPECT_EQ(leadingDouble("+-0405123512"), 0.0); // one sign only, as in C
+    EXPECT_EQ(leadingDouble("--1"), 0.0);
 }
 
 TEST(NumberText, FixedTextUsesAPointAndWritesEveryDouble) {
@@ -44,6 +47,9 @@ TEST(TextCodec, RoundTripsAndCountsUtf16Units) {
     EXPECT_EQ(wide.size(), 15u); // the emoji takes two units
     EXPECT_EQ(utf16ToUtf8(wide), text);
     EXPECT_EQ(utf8ToUtf16("a\xff"), u"a\uFFFD");
+    // Each unit points back at its character's bytes, a bad byte included.
+    EXPECT_EQ(utf16UnitOffsets("a\xff\xc3\xa9\xf0\x9f\x98\x80z"),
+              (std::vector<std::size_t>{0, 1, 2, 4, 4, 8, 9}));
 }
 
 } // namespace

@@ -1,3 +1,5 @@
+#include "player/media_file.h"
+#include "player/media_time.h"
 #include "player/parse_filter.h"
 #include "player/player_host.h"
 #include "player/video_view.h"
@@ -5,11 +7,13 @@
 #include "tools/samplegen/sample_writer.h"
 
 #include <QFile>
+#include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
 using namespace kivo::player;
+using kivo::player::VideoCodec;
 using kivo::samplegen::AudioKind;
 using kivo::samplegen::RecordingOptions;
 
@@ -45,6 +49,40 @@ int frameNumber(const QImage& image) {
         }
     }
     return number;
+}
+
+// A recording cut by power loss: the camera never came back to fill in the header's counts.
+void zeroAviCounts(QByteArray& bytes) {
+    const auto zeroAt = [&](const char* chunk, qsizetype fieldOffset) {
+        for (qsizetype at = bytes.indexOf(chunk); at >= 0; at = bytes.indexOf(chunk, at + 4)) {
+            bytes.replace(at + 8 + fieldOffset, 4, QByteArray(4, '\0'));
+        }
+    };
+    zeroAt("avih", 16); // total frames
+    zeroAt("strh", 32); // stream length
+    zeroAt("dmlh", 0);  // total frames of the extended header
+}
+
+// A sound file without any picture: a few silent samples in a WAV file.
+QByteArray silentWav() {
+    QByteArray wav;
+    const auto u32 = [&](quint32 v) { wav.append(reinterpret_cast<const char*>(&v), 4); };
+    const auto u16 = [&](quint16 v) { wav.append(reinterpret_cast<const char*>(&v), 2); };
+    const quint32 dataBytes = 8000 * 2;
+    wav.append("RIFF");
+    u32(36 + dataBytes);
+    wav.append("WAVEfmt ");
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(8000);
+    u32(16000);
+    u16(2);
+    u16(16);
+    wav.append("data");
+    u32(dataBytes);
+    wav.append(QByteArray(dataBytes, '\0'));
+    return wav;
 }
 
 RecordingOptions small() {
@@ -106,6 +144,33 @@ private slots:
         writeSample("pcm.mp4", pcm);
         cut("two.mp4", "truncated.mp4", 0.6);
         cut("two.avi", "truncated.avi", 0.6);
+        {
+            QFile in(path("truncated.avi"));
+            QVERIFY(in.open(QIODevice::ReadOnly));
+            QByteArray bytes = in.readAll();
+            zeroAviCounts(bytes);
+            QFile out(path("powerloss.avi"));
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(bytes);
+        }
+        RecordingOptions piped = small();
+        piped.audio = AudioKind::Pcm;
+        piped.streamed = true;
+        writeSample("piped.avi", piped);
+        RecordingOptions late = small();
+        late.startMs = 9976;
+        writeSample("late.mp4", late);
+        RecordingOptions hevc = small();
+        hevc.codec = VideoCodec::Hevc;
+        writeSample("hevc.mp4", hevc);
+        hevc.audio = AudioKind::Pcm;
+        writeSample("hevc.avi", hevc);
+        RecordingOptions three = small();
+        three.extraCameras = 1;
+        writeSample("three.mp4", three);
+        QFile wav(path("sound.wav"));
+        QVERIFY(wav.open(QIODevice::WriteOnly));
+        wav.write(silentWav());
         QFile garbage(path("garbage.mp4"));
         QVERIFY(garbage.open(QIODevice::WriteOnly));
         garbage.write(QByteArray(4096, 'g'));
@@ -173,6 +238,7 @@ private slots:
         QTest::newRow("quarter") << 0.25f << 0.5f;
         QTest::newRow("normal") << 1.0f << 1.0f;
         QTest::newRow("one and a half") << 1.5f << 1.5f;
+        QTest::newRow("no number") << std::numeric_limits<float>::quiet_NaN() << 1.0f;
     }
     void rateIsClamped() {
         QFETCH(float, asked);
@@ -204,8 +270,14 @@ private slots:
     void exactSeek_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("targetMs");
-        for (const char* name : {"two.mp4", "two.avi"}) {
+        for (const char* name : {"two.mp4", "two.avi", "late.mp4", "hevc.mp4"}) {
             for (int ms : {0, 1550, 1600, 2000, 2950}) {
+                QTest::addRow("%s at %d ms", name, ms) << QString(name) << ms;
+            }
+        }
+        // Files without an index: the engine indexes them as it measures them.
+        for (const char* name : {"powerloss.avi", "piped.avi"}) {
+            for (int ms : {0, 850, 1200}) {
                 QTest::addRow("%s at %d ms", name, ms) << QString(name) << ms;
             }
         }
@@ -290,6 +362,8 @@ private slots:
         QTest::newRow("mp4, text readings") << "two.mp4" << 'x';
         QTest::newRow("avi, byte readings") << "two.avi" << 'M';
         QTest::newRow("mp4 with pcm sound") << "pcm.mp4" << 'x';
+        QTest::newRow("hevc mp4") << "hevc.mp4" << 'x';
+        QTest::newRow("hevc avi") << "hevc.avi" << 'x';
     }
     void driveDataRecordsInOrder() {
         QFETCH(QString, name);
@@ -318,6 +392,165 @@ private slots:
         QCOMPARE(gps, kSeconds);
         QCOMPARE(g, kSeconds * 5);
         QVERIFY(last < kSeconds * 1000);
+    }
+
+    // Duration is what the pictures really hold, counted from the first picture, however the
+    // file was left: cut by power loss, written to a pipe, or starting late in its own clock.
+    void recordingsReportWhatTheyHold_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("whole");
+        QTest::newRow("avi cut short") << "truncated.avi" << false;
+        QTest::newRow("avi cut by power loss") << "powerloss.avi" << false;
+        QTest::newRow("avi written to a pipe") << "piped.avi" << true;
+        QTest::newRow("mp4 starting late") << "late.mp4" << true;
+        QTest::newRow("whole mp4") << "two.mp4" << true;
+    }
+    void recordingsReportWhatTheyHold() {
+        QFETCH(QString, name);
+        QFETCH(bool, whole);
+        const std::string file = path(name.toUtf8().constData()).toStdString();
+        FakeSink a, b;
+        PlayerHost host;
+        host.initialise(&a, &b);
+        QVERIFY(host.open(file));
+        ChannelPlayer& p = *host.player();
+        const std::int64_t ms = host.durationMs();
+        if (whole) {
+            QCOMPARE(ms, kSeconds * 1000);
+        } else {
+            QVERIFY2(ms > 1000 && ms < kSeconds * 1000, QByteArray::number(ms));
+        }
+        QCOMPARE(probeDurationMs(file), ms); // kivo drivedata sees the same length
+        QVERIFY(waitForFrame(p));
+        QCOMPARE(frameNumber(a.last), 0);
+        QCOMPARE(p.position(), 0);
+
+        // It plays to its real end, where position and duration meet, showing its last picture.
+        p.setRate(2.0f);
+        QCOMPARE(p.play(), S_OK);
+        QTRY_COMPARE_WITH_TIMEOUT(p.position(), p.duration(), kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(frameNumber(a.last), static_cast<int>(ms * kFps / 1000) - 1,
+                                  kWaitMs);
+
+        // Its drive data reach to that end too.
+        auto control = ParseFilterControl::open(file);
+        QVERIFY(control);
+        std::uint8_t buffer[kSampleBufferBytes];
+        std::int32_t length = kSampleBufferBytes;
+        std::uint32_t time = 0, last = 0;
+        while (control->ReadNextSample(buffer, &length, &time) == S_OK) {
+            last = time;
+            length = kSampleBufferBytes;
+        }
+        QVERIFY2(last + 1000 >= static_cast<std::uint32_t>(ms) && last < ms,
+                 QByteArray::number(last));
+    }
+
+    void windowsTurnBlack() {
+        FakeSink a, b;
+        PlayerHost host;
+        host.initialise(&a, &b);
+        const auto showTwo = [&] {
+            QVERIFY(host.open(path("two.mp4").toStdString()));
+            QTRY_VERIFY_WITH_TIMEOUT(!a.last.isNull() && !b.last.isNull(), kWaitMs);
+        };
+        showTwo();
+        host.close();
+        QVERIFY(a.last.isNull());
+        QVERIFY(b.last.isNull());
+
+        showTwo();
+        QVERIFY(!host.open(path("garbage.mp4").toStdString()));
+        QVERIFY(a.last.isNull());
+        QVERIFY(b.last.isNull());
+
+        showTwo();
+        QVERIFY(host.open(path("one.mp4").toStdString()));
+        QVERIFY(waitForFrame(*host.player()));
+        QVERIFY(!a.last.isNull());
+        QVERIFY(b.last.isNull()); // the rear window has nothing to show
+    }
+
+    // Without one or two picture streams the player builds nothing: the open succeeds, no
+    // picture and no sound come, and the length is 0 so the viewer goes on to the next file.
+    void otherStreamCountsBuildNothing_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("streams");
+        QTest::newRow("sound only") << "sound.wav" << 0;
+        QTest::newRow("three cameras") << "three.mp4" << 3;
+    }
+    void otherStreamCountsBuildNothing() {
+        QFETCH(QString, name);
+        QFETCH(int, streams);
+        FakeSink a, b;
+        PlayerHost host;
+        host.initialise(&a, &b);
+        QVERIFY(host.open(path(name.toUtf8().constData()).toStdString()));
+        QCOMPARE(host.state().value(), Empty);
+        QCOMPARE(host.videoStreamCount(), streams);
+        QCOMPARE(host.durationMs(), 0);
+        QCOMPARE(host.player()->play(), VFW_E_WRONG_STATE);
+        QVERIFY(host.player()->decoderOfChannel(1) == nullptr);
+        QCOMPARE(a.shown + b.shown, 0);
+        QCOMPARE(probeDurationMs(path(name.toUtf8().constData()).toStdString()), 0);
+    }
+
+    // Pictures made ahead with the old settings are made again when they are shown: from the
+    // change on, every shown picture is the current one as capture makes it.
+    void settingsShowOnTheNextPicture() {
+        FakeSink a, b;
+        PlayerHost host;
+        host.initialise(&a, &b);
+        QVERIFY(host.open(path("one.mp4").toStdString()));
+        ChannelPlayer& p = *host.player();
+        QVERIFY(waitForFrame(p)); // the queue behind the shown picture fills up meanwhile
+        QTest::qWait(100);
+        host.setBrightness(1, 120);
+        p.setMirror(1, true);
+        int checked = 0;
+        int stale = 0;
+        QObject::connect(&p, &ChannelPlayer::framePresented, &p, [&](int channel) {
+            QImage now;
+            if (channel == 0 && host.captureFrame(0, now)) {
+                ++checked;
+                stale += now == a.last ? 0 : 1;
+            }
+        });
+        QCOMPARE(p.play(), S_OK);
+        QTRY_VERIFY_WITH_TIMEOUT(checked >= 8, kWaitMs);
+        QCOMPARE(stale, 0);
+    }
+
+    // The sound thread may be waiting for room at any moment of a close.
+    void openAndCloseWithSoundManyTimes() {
+        for (int i = 0; i < 30; ++i) {
+            const char* name = i % 2 == 0 ? "two.mp4" : "pcm.mp4";
+            EngineOpening opening = PlaybackEngine::open(path(name).toStdString(), true);
+            QVERIFY(opening.engine);
+            QVERIFY(opening.engine->hasSound());
+            opening.engine->play();
+            if (i % 3 == 0) {
+                bool shown = false;
+                QTRY_VERIFY_WITH_TIMEOUT(
+                    (shown = shown || opening.engine->present()[0].has_value()), kWaitMs);
+            }
+        }
+    }
+
+    void videoViewTakesFocusFromTheLeftButton() {
+        QWidget window;
+        CTesVideoView view("Video window 1", &window);
+        view.resize(64, 36);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTest::mouseDClick(&view, Qt::RightButton);
+        QVERIFY(!view.hasFocus());
+        QTest::mouseClick(&view, Qt::LeftButton);
+        QVERIFY(!view.hasFocus());
+        QTest::mouseDClick(&view, Qt::LeftButton);
+        QVERIFY(view.hasFocus());
     }
 
     void videoViewIsBlackUntilAPictureComes() {

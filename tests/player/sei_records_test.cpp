@@ -42,6 +42,52 @@ TEST(SeiRecords, RecordsSurviveBothNalForms) {
     EXPECT_EQ(lengthForm[0].bytes, binary.bytes);
 }
 
+// HEVC: two-byte NAL headers, prefix SEI (type 39), slices of types 0 to 31.
+TEST(SeiRecords, HevcRecordsInBothNalForms) {
+    const std::vector<std::uint8_t> accessUnit = {0, 0, 0, 1, 0x40, 0x01, 0x0c, 0x01,  // VPS
+                                                  0, 0, 0, 1, 0x26, 0x01, 0xaf, 0x00}; // IDR
+    const DriveRecord gps{1500, {'$', 'G', 'P', 'R', 'M', 'C', ',', '1'}};
+    const auto au =
+        insertBeforeFirstSlice(accessUnit, buildRecordNal(gps, VideoCodec::Hevc), VideoCodec::Hevc);
+    EXPECT_EQ(au[12], 39 << 1); // after the parameter set, before the slice
+    EXPECT_EQ(au[au.size() - 4], 0x26);
+    const auto annexB = extractRecords(au, 0, VideoCodec::Hevc);
+    ASSERT_EQ(annexB.size(), 1u);
+    EXPECT_EQ(annexB[0].timeMs, 1500u);
+    EXPECT_EQ(annexB[0].bytes, gps.bytes);
+    // Read as H.264, the same unit holds no record (its header says type 0).
+    EXPECT_TRUE(extractRecords(au, 0, VideoCodec::H264).empty());
+
+    const auto nal = buildRecordNal(gps, VideoCodec::Hevc);
+    std::vector<std::uint8_t> prefixed = {0, static_cast<std::uint8_t>(nal.size() - 4)};
+    prefixed.insert(prefixed.end(), nal.begin() + 4, nal.end());
+    const auto lengthForm = extractRecords(prefixed, 2, VideoCodec::Hevc);
+    ASSERT_EQ(lengthForm.size(), 1u);
+    EXPECT_EQ(lengthForm[0].bytes, gps.bytes);
+}
+
+TEST(SeiRecords, LengthSizeFromTheConfigurationRecord) {
+    struct Case {
+        std::vector<std::uint8_t> extradata;
+        VideoCodec codec;
+        int lengthSize;
+    };
+    std::vector<std::uint8_t> hvcC(23, 0);
+    hvcC[0] = 1;
+    hvcC[21] = 0xF0 | 1; // lengthSizeMinusOne 1
+    const Case cases[] = {
+        {{1, 0x64, 0, 0x1e, 0xFF}, VideoCodec::H264, 4},
+        {{1, 0x64, 0, 0x1e, 0xFD}, VideoCodec::H264, 2},
+        {hvcC, VideoCodec::Hevc, 2},
+        {{0, 0, 0, 1, 0x67}, VideoCodec::H264, 0}, // start codes
+        {{1, 0x64}, VideoCodec::H264, 0},          // too short to say
+        {{}, VideoCodec::Hevc, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(nalLengthSize(c.extradata, c.codec), c.lengthSize);
+    }
+}
+
 TEST(SeiRecords, ForeignSeiAndDamagedUnitsAreIgnored) {
     std::vector<std::uint8_t> foreign = {0, 0, 1, 0x06, 0x05, 0x14};
     for (int i = 0; i < 20; ++i) {

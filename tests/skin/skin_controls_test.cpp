@@ -1,3 +1,4 @@
+#include "i18n/text_table.h"
 #include "resources/skin_resources.h"
 #include "skin/color_tooltip.h"
 #include "skin/icon_list_box.h"
@@ -7,7 +8,10 @@
 #include "skin/skin_scrollbar.h"
 #include "skin/skin_slider.h"
 #include "skin/skin_static.h"
+#include "skin/table_text.h"
+#include "skin/text_fit.h"
 
+#include <QFontInfo>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -144,6 +148,56 @@ private slots:
         QVERIFY(!b->hovering());
     }
 
+    void hoverComesBackOnAMoveAfterAClick() {
+        QWidget window;
+        window.resize(100, 40);
+        auto* b = button(&window, 8, CxSkinButton::Push, {0, 0, 60, 22});
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTest::mouseMove(b, QPoint(5, 5));
+        QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(5, 5));
+        QVERIFY(!b->hovering()); // a press ends the hover
+        QSignalSpy active(b, &CxSkinButton::drawnActive);
+        QSignalSpy idle(b, &CxSkinButton::drawnIdle);
+        QTest::mouseMove(b, QPoint(8, 6)); // no leave and no enter in between
+        QVERIFY(b->hovering());
+        b->grab();
+        QCOMPARE(active.count(), 1);
+        QCOMPARE(idle.count(), 0);
+    }
+
+    void captionsFitTheirButton_data() {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<bool>("shrunk");
+        QTest::newRow("Korean Open") << 0 << int(kivo::i18n::Text::Open) << true;
+        QTest::newRow("Russian Cancel") << 4 << int(kivo::i18n::Text::Cancel) << true;
+        QTest::newRow("Korean Yes") << 0 << int(kivo::i18n::Text::Yes) << false;
+        // Its leading spaces go first, then the words shrink a little.
+        QTest::newRow("Korean option Off") << 0 << int(kivo::i18n::Text::OptionOff) << true;
+        QTest::newRow("English Ok") << 1 << int(kivo::i18n::Text::Ok) << false;
+    }
+    void captionsFitTheirButton() {
+        QFETCH(int, language);
+        QFETCH(int, row);
+        QFETCH(bool, shrunk);
+        QWidget window;
+        auto* b = button(&window, 1047, CxSkinButton::Push, {0, 0, 60, 22});
+        QFont font("Liberation Sans");
+        font.setPixelSize(15); // the message box's normal font
+        b->setFont(font);
+        b->setText(tableText(static_cast<kivo::i18n::Text>(row), language));
+        // Drawn with the faces that draw it (Hangul is taller), two pixels clear of each side.
+        const QFontMetrics metrics(b->captionFont());
+        QVERIFY(metrics.boundingRect(b->shownCaption()).width() <= b->captionArea().width() - 4);
+        QVERIFY(metrics.tightBoundingRect(b->shownCaption()).height() <= b->captionArea().height());
+        QCOMPARE(b->captionFont().pixelSize() < 15, shrunk);
+        if (shrunk) {
+            QCOMPARE(b->shownCaption(), b->text().trimmed());
+            QVERIFY(b->captionFont().pixelSize() >= 12);
+        }
+    }
+
     // Slider of 108 pixels with 8-pixel thumbs: 100 pixels of travel, 10 per step over 0..10.
     void sliderJumps_data() {
         QTest::addColumn<int>("pressX");
@@ -208,6 +262,46 @@ private slots:
         QCOMPARE(released.count(), 0);
         slider.setValue(9);
         QCOMPARE(slider.value(), 9);
+    }
+
+    // The grab ends without a release: the press must end with it, or the slider would ignore
+    // every later value.
+    void sliderPressEndsWithTheGrab_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("disabled") << "disable";
+        QTest::newRow("hidden") << "hide";
+        QTest::newRow("window deactivated") << "deactivate";
+    }
+    void sliderPressEndsWithTheGrab() {
+        QFETCH(QString, how);
+        QWidget window;
+        window.resize(200, 40);
+        auto* slider = new CMySliderCtrl(1034, &window);
+        slider->setSkin(2004, 2003, 108, 14, 8, 14);
+        slider->setRange(10);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QSignalSpy released(slider, &CMySliderCtrl::released);
+        QTest::mousePress(slider, Qt::LeftButton, {}, QPoint(3, 7)); // on the thumb
+        QTest::mouseMove(slider, QPoint(53, 7));
+        QVERIFY(slider->pressing());
+        QWidget other;
+        if (how == "disable") {
+            slider->setEnabled(false);
+        } else if (how == "hide") {
+            slider->hide();
+        } else {
+            other.show();
+            other.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&other));
+        }
+        QVERIFY(!slider->pressing());
+        QVERIFY(!slider->dragging());
+        QCOMPARE(released.count(), 1); // the moved value is reported once
+        slider->setValue(2);
+        QCOMPARE(slider->value(), 2); // follows the program again
     }
 
     void sliderDrawsEmptyTrackPastTheAllowedLimit() {
@@ -352,7 +446,8 @@ private slots:
         CMsgBoxDlg notice(nullptr, CMsgBoxDlg::Information, "Capturing is complete.", 1);
         notice.build();
         QCOMPARE(notice.size(), QSize(364, 150));
-        QCOMPARE(notice.findChild<CSkinStatic*>("message")->y(), 55);
+        // One line centred in the area at (76, 55), 268 x 40.
+        QVERIFY(qAbs(notice.findChild<CSkinStatic*>("message")->geometry().center().y() - 75) <= 1);
         QVERIFY(notice.findChild<CxSkinButton*>("1050") != nullptr);
         QCOMPARE(notice.findChild<CxSkinButton*>("1050")->x(), 152);
         QVERIFY(notice.findChild<CxSkinButton*>("1047") == nullptr);
@@ -362,6 +457,79 @@ private slots:
         question.build();
         QCOMPARE(question.findChild<CxSkinButton*>("1047")->text(), QString("예"));
         QCOMPARE(question.findChild<CxSkinButton*>("1048")->text(), QString("아니오"));
+    }
+
+    void boxesSitAtTheLayoutsCentre_data() {
+        QTest::addColumn<bool>("buttons");
+        QTest::newRow("with buttons") << true;
+        QTest::newRow("without buttons") << false;
+    }
+    void boxesSitAtTheLayoutsCentre() {
+        QFETCH(bool, buttons);
+        QWidget owner;
+        owner.setWindowFlag(Qt::FramelessWindowHint);
+        owner.setGeometry(40, 30, 1024, 600);
+        owner.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&owner));
+        CMsgBoxDlg box(&owner, CMsgBoxDlg::Information, "Preparing the printing...", 1);
+        box.setNoButtons(!buttons);
+        box.build();
+        const QPoint origin = owner.mapToGlobal(QPoint(0, 0));
+        QCOMPARE(box.pos(), origin + QPoint(512 - 182, 300 - 75));
+    }
+
+    // Every line on its own line within the box's width, nothing overlapping, nothing over the
+    // line above the buttons; a detail too long for one line keeps its whole text as tooltip.
+    void messageBoxTextsKeepTheirPlaces_data() {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("detail");
+        QTest::addColumn<int>("messageLines");
+        const QString error("cannot write /media/user/CARD-A1B2/DCIM/setup.xml: No space left on "
+                            "device");
+        QTest::newRow("English create-file question")
+            << 1 << int(kivo::i18n::Text::SetupCreateFileQuestion) << QString() << 2;
+        QTest::newRow("save failure with its reason")
+            << 1 << int(kivo::i18n::Text::SetupNotAvailable) << error << 1;
+        QTest::newRow("Russian question with a detail")
+            << 4 << int(kivo::i18n::Text::SetupCreateFileQuestion) << "/media/card/setup.xml" << 2;
+        QTest::newRow("Korean question")
+            << 0 << int(kivo::i18n::Text::SetupCreateFileQuestion) << QString() << 2;
+    }
+    void messageBoxTextsKeepTheirPlaces() {
+        QFETCH(int, language);
+        QFETCH(int, row);
+        QFETCH(QString, detail);
+        QFETCH(int, messageLines);
+        const QString text = tableText(static_cast<kivo::i18n::Text>(row), language);
+        CMsgBoxDlg box(nullptr, CMsgBoxDlg::Question, text, language);
+        box.setDetail(detail);
+        box.build();
+        constexpr int kSeparatorY = 109; // the line over the buttons
+        const auto* message = box.findChild<CSkinStatic*>("message");
+        const QFontMetrics metrics(message->drawingFont());
+        const QStringList lines = text.split('\n');
+        QCOMPARE(lines.size(), messageLines);
+        QVERIFY(laidOutHeight(message->drawingFont(), text) <= message->height());
+        for (const QString& l : lines) {
+            QVERIFY2(metrics.horizontalAdvance(l) <= message->width(), qPrintable(l));
+        }
+        QVERIFY(message->geometry().bottom() < kSeparatorY);
+        QVERIFY(message->geometry().top() > 27); // below the title line
+        const auto* second = box.findChild<CSkinStatic*>("detail");
+        if (detail.isEmpty()) {
+            QVERIFY(second->isHidden());
+            // Centred in its area at (76, 55), 40 high.
+            QVERIFY(qAbs(message->geometry().center().y() - (55 + 20)) <= 1);
+            return;
+        }
+        QVERIFY(!second->geometry().intersects(message->geometry()));
+        QVERIFY(second->geometry().bottom() < kSeparatorY);
+        const QFontMetrics detailMetrics(second->drawingFont());
+        QVERIFY(detailMetrics.horizontalAdvance(second->text()) <= second->width());
+        if (second->text() != detail) {
+            QCOMPARE(second->toolTip(), detail);
+        }
     }
 
     void boxWithoutButtonsIgnoresKeysAndCanLeaveItsOwnerDisabled() {
@@ -391,6 +559,20 @@ private slots:
         CAboutDlg with(nullptr, "VANTA QX Viewer", "1.2.1", "http://example.invalid/");
         QCOMPARE(with.findChild<CxSkinButton*>("1043")->text(), QString("http://example.invalid/"));
         QCOMPARE(with.size(), QSize(364, 148));
+
+        // Like the message box, it disables its owner while it is up.
+        QWidget owner;
+        owner.show();
+        CAboutDlg about(&owner, "VANTA QX Viewer", "1.2.1", "");
+        bool ownerWasDisabled = false;
+        onceModal([&](QWidget* up) {
+            ownerWasDisabled = !owner.isEnabled();
+            QTest::mouseClick(up->findChild<CxSkinButton*>("1065"), Qt::LeftButton, {},
+                              QPoint(5, 5));
+        });
+        about.exec();
+        QVERIFY(ownerWasDisabled);
+        QVERIFY(owner.isEnabled());
     }
 
     void toolTipShownAgainMovesAndRestarts() {
@@ -411,6 +593,8 @@ private slots:
 
     void staticsAndEdits() {
         CSkinStatic label(27000);
+        // The made font is a Korean face with its own Latin, not a Latin face with fallbacks.
+        QCOMPARE(QFontInfo(label.drawingFont()).family(), QString("Noto Sans CJK KR"));
         QCOMPARE(label.drawingFont().pixelSize(), 12);
         QFont own("Liberation Sans");
         own.setPixelSize(20);

@@ -59,6 +59,12 @@ std::optional<Request> parse(const std::vector<std::string>& args, std::string& 
             return std::nullopt;
         }
         if (arg == "--duration") {
+            if (*number > annotations::kMaxDurationSeconds) {
+                error = "--duration takes at most " +
+                        std::to_string(annotations::kMaxDurationSeconds) +
+                        " seconds (a day), not " + value;
+                return std::nullopt;
+            }
             request.duration = number;
         } else if (arg == "--add-bookmark") {
             request.changes.push_back({Change::Add, "", *number});

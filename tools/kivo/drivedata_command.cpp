@@ -8,7 +8,10 @@
 #include "tools/kivo/commands.h"
 #include "tools/kivo/json_writer.h"
 
+#include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -19,18 +22,30 @@ namespace {
 namespace fs = std::filesystem;
 using drivedata::DriveData;
 
+using namespace std::chrono;
+
 constexpr const char* kUsage = "usage: kivo drivedata RECORDING [--json]\n";
 constexpr const char* kExportUsage =
-    "usage: kivo export RECORDING|FOLDER --format gpx|csv [--output FILE]\n";
+    "usage: kivo export RECORDING|FOLDER --format gpx|csv [--output FILE] [--utc-offset +HH:MM]\n";
 constexpr int kCoordinateDecimals = 7; // about a centimetre
+constexpr int kMaxUtcOffsetMinutes = 14 * 60;
+
+struct Loaded {
+    std::optional<DriveData> data;
+    int exitCode = kExitOk; // why there is no data: a missing file or an unreadable one
+    std::string error;
+};
 
 // Opens a recording as the viewer does: the player's duration in whole seconds, then every
 // drive-data record.
-std::optional<DriveData> loadRecording(const std::string& path, std::string& error) {
+Loaded loadRecording(const std::string& path) {
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) {
+        return {std::nullopt, kExitUsage, "no such recording: " + path};
+    }
     const std::int64_t ms = player::probeDurationMs(path);
     if (ms < 0) {
-        error = "not a playable recording: " + path;
-        return std::nullopt;
+        return {std::nullopt, kExitFailed, "not a playable recording: " + path};
     }
     auto control = player::ParseFilterControl::open(path);
     drivedata::ReadNextSample read;
@@ -40,7 +55,7 @@ std::optional<DriveData> loadRecording(const std::string& path, std::string& err
             return control->ReadNextSample(buffer, length, timeMs);
         };
     }
-    return drivedata::loadDriveData(static_cast<int>(ms / 1000), read);
+    return {drivedata::loadDriveData(static_cast<int>(ms / 1000), read), kExitOk, {}};
 }
 
 std::string coordinate(double degrees) {
@@ -75,27 +90,97 @@ void printText(const DriveData& d, std::ostream& out) {
     }
 }
 
-// The wall time of a second of a recording, from the start time in its name.
-std::string timeOf(const std::string& baseName, std::size_t second) {
+// The start of a recording, local wall time, from the date and time in its name; nothing when
+// the name holds no real date.
+std::optional<local_seconds> startOf(const std::string& baseName) {
     const auto name = catalogue::parseRecordingName(baseName + ".mp4");
-    const auto id = name ? static_cast<long long>(name->recId) : 0LL;
-    const int ss = static_cast<int>(id % 100 + static_cast<long long>(second));
-    const int mm = static_cast<int>(id / 100 % 100) + ss / 60;
-    const int hh = static_cast<int>(id / 10000 % 100) + mm / 60;
+    if (!name || !(name->recId > 0)) {
+        return std::nullopt;
+    }
+    const auto digits = static_cast<long long>(name->recId); // YYMMDDhhmmss
+    const auto field = [&](long long unit) { return static_cast<int>(digits / unit % 100); };
+    // Long names spell the century; the short ones are of this one.
+    const int century = name->form == catalogue::NameForm::Long
+                            ? (baseName[0] - '0') * 10 + (baseName[1] - '0')
+                            : 20;
+    const year_month_day date{year{century * 100 + field(10'000'000'000LL)},
+                              month{static_cast<unsigned>(field(100'000'000))},
+                              day{static_cast<unsigned>(field(1'000'000))}};
+    if (!date.ok() || field(10'000) > 23 || field(100) > 59 || field(1) > 59) {
+        return std::nullopt;
+    }
+    return local_days{date} + hours{field(10'000)} + minutes{field(100)} + seconds{field(1)};
+}
+
+std::string isoText(std::chrono::seconds sinceEpoch, const char* zone) {
+    const auto dayCount = floor<days>(sinceEpoch);
+    const year_month_day date{sys_days{dayCount}};
+    const hh_mm_ss time{sinceEpoch - dayCount};
     char text[40];
-    std::snprintf(text, sizeof text, "20%02d-%02d-%02dT%02d:%02d:%02d",
-                  static_cast<int>(id / 10000000000LL % 100),
-                  static_cast<int>(id / 100000000 % 100), static_cast<int>(id / 1000000 % 100),
-                  hh % 24, mm % 60, ss % 60);
+    std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02d:%02d:%02d%s",
+                  static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
+                  static_cast<unsigned>(date.day()), static_cast<int>(time.hours().count()),
+                  static_cast<int>(time.minutes().count()),
+                  static_cast<int>(time.seconds().count()), zone);
     return text;
+}
+
+// A local wall time in UTC: by the given offset, or by the machine's time zone.
+std::optional<sys_seconds> toUtc(local_seconds local, std::optional<minutes> utcOffset) {
+    if (utcOffset) {
+        return sys_seconds{local.time_since_epoch() - *utcOffset};
+    }
+    const auto dayCount = floor<days>(local);
+    const year_month_day date{dayCount};
+    const hh_mm_ss time{local - dayCount};
+    std::tm fields{};
+    fields.tm_year = static_cast<int>(date.year()) - 1900;
+    fields.tm_mon = static_cast<int>(static_cast<unsigned>(date.month())) - 1;
+    fields.tm_mday = static_cast<int>(static_cast<unsigned>(date.day()));
+    fields.tm_hour = static_cast<int>(time.hours().count());
+    fields.tm_min = static_cast<int>(time.minutes().count());
+    fields.tm_sec = static_cast<int>(time.seconds().count());
+    fields.tm_isdst = -1; // the zone's rules say whether summer time applied
+    const std::time_t utc = std::mktime(&fields);
+    if (utc == static_cast<std::time_t>(-1)) {
+        return std::nullopt;
+    }
+    return sys_seconds{seconds{utc}};
+}
+
+// "+09:00", "-3", "+05:30", "0": minutes east of UTC.
+std::optional<minutes> parseUtcOffset(const std::string& text) {
+    int hoursPart = 0;
+    int minutesPart = 0;
+    char sign = '+';
+    int used = 0;
+    const bool signed_ = !text.empty() && (text[0] == '+' || text[0] == '-');
+    const std::string digits = signed_ ? text.substr(1) : text;
+    if (signed_) {
+        sign = text[0];
+    }
+    const int got =
+        std::sscanf(digits.c_str(), "%2d%n:%2d%n", &hoursPart, &used, &minutesPart, &used);
+    if (got < 1 || static_cast<std::size_t>(used) != digits.size() || minutesPart > 59 ||
+        minutesPart < 0 || hoursPart < 0) {
+        return std::nullopt;
+    }
+    const int total = hoursPart * 60 + minutesPart;
+    if (total > kMaxUtcOffsetMinutes) {
+        return std::nullopt;
+    }
+    return minutes{sign == '-' ? -total : total};
 }
 
 struct Track {
     std::string name; // base name
     DriveData data;
+    std::optional<local_seconds> start;
 };
 
-void writeGpx(const std::vector<Track>& tracks, std::ostream& out) {
+// GPX times are UTC; a recording's name gives local time.
+void writeGpx(const std::vector<Track>& tracks, std::optional<minutes> utcOffset,
+              std::ostream& out) {
     out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
            "<gpx version=\"1.1\" creator=\"KivoViewer\" "
            "xmlns=\"http://www.topografix.com/GPX/1/1\">\n";
@@ -107,23 +192,30 @@ void writeGpx(const std::vector<Track>& tracks, std::ostream& out) {
                 continue; // no fix that second
             }
             out << "      <trkpt lat=\"" << coordinate(fix.latitude) << "\" lon=\""
-                << coordinate(fix.longitude) << "\"><time>" << timeOf(t.name, s)
-                << "</time></trkpt>\n";
+                << coordinate(fix.longitude) << "\">";
+            const auto utc =
+                t.start ? toUtc(*t.start + seconds{s}, utcOffset) : std::optional<sys_seconds>();
+            if (utc) {
+                out << "<time>" << isoText(utc->time_since_epoch(), "Z") << "</time>";
+            }
+            out << "</trkpt>\n";
         }
         out << "    </trkseg>\n  </trk>\n";
     }
     out << "</gpx>\n";
 }
 
+// CSV times are the recording's own local wall time, as its name and the viewer show it.
 void writeCsv(const std::vector<Track>& tracks, std::ostream& out) {
     out << "recording,second,time,latitude,longitude,speed_kmh,g_x,g_y,g_z\n";
     for (const Track& t : tracks) {
         for (std::size_t s = 0; s < t.data.speedKmh.size(); ++s) {
             const auto& g = t.data.gSamples[s];
-            out << t.name << "," << s << "," << timeOf(t.name, s) << ","
-                << coordinate(t.data.fixes[s].latitude) << ","
-                << coordinate(t.data.fixes[s].longitude) << "," << t.data.speedKmh[s] << "," << g.x
-                << "," << g.y << "," << g.z << "\n";
+            const std::string time =
+                t.start ? isoText((*t.start + seconds{s}).time_since_epoch(), "") : "";
+            out << t.name << "," << s << "," << time << "," << coordinate(t.data.fixes[s].latitude)
+                << "," << coordinate(t.data.fixes[s].longitude) << "," << t.data.speedKmh[s] << ","
+                << g.x << "," << g.y << "," << g.z << "\n";
         }
     }
 }
@@ -140,15 +232,15 @@ int drivedataCommand(const std::vector<std::string>& rawArgs, std::ostream& out,
         err << (error.empty() ? "" : "kivo drivedata: " + error + "\n") << kUsage;
         return kExitUsage;
     }
-    const auto data = loadRecording(rest->front(), error);
-    if (!data) {
-        err << "kivo drivedata: " << error << "\n";
-        return kExitUsage;
+    const Loaded loaded = loadRecording(rest->front());
+    if (!loaded.data) {
+        err << "kivo drivedata: " << loaded.error << "\n";
+        return loaded.exitCode;
     }
     if (json) {
-        printJson(*data, out);
+        printJson(*loaded.data, out);
     } else {
-        printText(*data, out);
+        printText(*loaded.data, out);
     }
     return kExitOk;
 }
@@ -157,9 +249,12 @@ int exportCommand(const std::vector<std::string>& rawArgs, std::ostream& out, st
     Arguments args(rawArgs);
     const auto format = args.option("--format");
     const auto output = args.option("--output");
+    const auto offsetText = args.option("--utc-offset");
     std::string error;
     const auto rest = args.positional(error);
-    if (!rest || rest->size() != 1 || !format || (*format != "gpx" && *format != "csv")) {
+    const auto utcOffset = offsetText ? parseUtcOffset(*offsetText) : std::nullopt;
+    if (!rest || rest->size() != 1 || !format || (*format != "gpx" && *format != "csv") ||
+        (offsetText && !utcOffset)) {
         err << (error.empty() ? "" : "kivo export: " + error + "\n") << kExportUsage;
         return kExitUsage;
     }
@@ -177,12 +272,13 @@ int exportCommand(const std::vector<std::string>& rawArgs, std::ostream& out, st
     }
     std::vector<Track> tracks;
     for (const std::string& path : paths) {
-        auto data = loadRecording(path, error);
-        if (!data) {
-            err << "kivo export: " << error << "\n";
-            return paths.size() == 1 ? kExitUsage : kExitFailed;
+        Loaded loaded = loadRecording(path);
+        if (!loaded.data) {
+            err << "kivo export: " << loaded.error << "\n";
+            return paths.size() == 1 ? loaded.exitCode : kExitFailed;
         }
-        tracks.push_back({fs::path(path).stem().string(), std::move(*data)});
+        const std::string name = fs::path(path).stem().string();
+        tracks.push_back({name, std::move(*loaded.data), startOf(name)});
     }
     std::ofstream file;
     if (output) {
@@ -193,7 +289,11 @@ int exportCommand(const std::vector<std::string>& rawArgs, std::ostream& out, st
         }
     }
     std::ostream& sink = output ? static_cast<std::ostream&>(file) : out;
-    (*format == "gpx" ? writeGpx : writeCsv)(tracks, sink);
+    if (*format == "gpx") {
+        writeGpx(tracks, utcOffset, sink);
+    } else {
+        writeCsv(tracks, sink);
+    }
     sink.flush();
     if (!sink) {
         err << "kivo export: the track was not written completely\n";

@@ -25,6 +25,10 @@ constexpr const char* kUsage =
     "  --seconds N         length (10)\n"
     "  --fps N             pictures per second (30)\n"
     "  --audio aac|pcm|none\n"
+    "  --codec h264|hevc   video codec (h264)\n"
+    "  --extra N           N more cameras after the rear one\n"
+    "  --start MS          time of the first picture in the file (0)\n"
+    "  --streamed          AVI as written to a pipe: placeholder counts, no index\n"
     "  --g text|binary     form of the G-sensor readings (text)\n"
     "  --south --west      fixes south of the equator / west of Greenwich\n"
     "  --void S,S,...      seconds whose GPS fix is void\n"
@@ -67,6 +71,10 @@ bool applyOption(const std::vector<std::string>& args, std::size_t& i, Recording
         o.noise = true;
         return true;
     }
+    if (a == "--streamed") {
+        o.streamed = true;
+        return true;
+    }
     if (a == "--parked") {
         o.drive.speedScale = 0.0;
         return true;
@@ -96,6 +104,14 @@ bool applyOption(const std::vector<std::string>& args, std::size_t& i, Recording
     if (a == "--audio") {
         o.audio = *v == "pcm" ? AudioKind::Pcm : *v == "none" ? AudioKind::None : AudioKind::Aac;
         return *v == "pcm" || *v == "none" || *v == "aac";
+    }
+    if (a == "--codec") {
+        o.codec = *v == "hevc" ? kivo::player::VideoCodec::Hevc : kivo::player::VideoCodec::H264;
+        return *v == "hevc" || *v == "h264";
+    }
+    if (a == "--extra" || a == "--start") {
+        (a == "--extra" ? o.extraCameras : o.startMs) = std::atoi(v->c_str());
+        return o.extraCameras >= 0 && o.startMs >= 0;
     }
     if (a == "--g") {
         o.drive.binaryG = *v == "binary";
@@ -132,6 +148,8 @@ int writeCard(const std::string& folder, const RecordingOptions& base) {
     const Item items[] = {
         {"NORMAL/130405_120000_I1.mp4", [](RecordingOptions&) {}},
         {"NORMAL/130405_120100_I1.mp4", [](RecordingOptions& o) { o.drive.startHourUtc = 13; }},
+        {"NORMAL/130405_120200_I1.mp4",
+         [](RecordingOptions& o) { o.codec = kivo::player::VideoCodec::Hevc; }},
         {"EVENT/H130405_120130_E.mp4", [](RecordingOptions& o) { o.drive.shockSeconds = {3}; }},
         {"EVENT/20130405_120230_E1.avi",
          [](RecordingOptions& o) {
@@ -171,7 +189,7 @@ int writeCard(const std::string& folder, const RecordingOptions& base) {
     kivo::devicesetup::SetupRecord setup;
     setup.setAvailability();
     setup.applyDefaults(kivo::devicesetup::localNow());
-    if (!kivo::devicesetup::writeSetupFile((fs::path(folder) / "setup.xml").string(), setup)) {
+    if (!kivo::devicesetup::writeSetupFile((fs::path(folder) / "setup.xml").string(), setup).ok) {
         std::cerr << "kivo-samplegen: cannot write setup.xml\n";
         return 1;
     }

@@ -8,6 +8,7 @@ extern "C" {
 }
 
 #include <cmath>
+#include <cstring>
 #include <deque>
 #include <stdexcept>
 
@@ -35,10 +36,13 @@ struct Encoded {
     AVStream* stream = nullptr;
 };
 
-Encoded videoEncoder(AVFormatContext* out, int width, int height, int fps, int bitRate) {
-    const AVCodec* codec = avcodec_find_encoder_by_name("libx264");
+Encoded videoEncoder(AVFormatContext* out, VideoCodec kind, int width, int height, int fps,
+                     int bitRate) {
+    const bool hevc = kind == VideoCodec::Hevc;
+    const AVCodec* codec = avcodec_find_encoder_by_name(hevc ? "libx265" : "libx264");
     if (codec == nullptr) {
-        throw Failure("no H.264 encoder (libx264) in this FFmpeg");
+        throw Failure(hevc ? "no HEVC encoder (libx265) in this FFmpeg"
+                           : "no H.264 encoder (libx264) in this FFmpeg");
     }
     Encoded e{CodecPtr(avcodec_alloc_context3(codec)), avformat_new_stream(out, nullptr)};
     AVCodecContext* c = e.codec.get();
@@ -51,11 +55,18 @@ Encoded videoEncoder(AVFormatContext* out, int width, int height, int fps, int b
     c->max_b_frames = 0; // decode order is picture order: records stay in time order
     c->bit_rate = bitRate > 0 ? bitRate : width * height * fps / 8;
     av_opt_set(c->priv_data, "preset", "veryfast", 0);
+    if (hevc) {
+        av_opt_set(c->priv_data, "x265-params", "bframes=0:log-level=none", 0);
+    }
     if (out->oformat->flags & AVFMT_GLOBALHEADER) {
         c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     }
     check(avcodec_open2(c, codec, nullptr), "open the video encoder");
     check(avcodec_parameters_from_context(e.stream->codecpar, c), "video parameters");
+    if (hevc && std::strcmp(out->oformat->name, "avi") == 0) {
+        // FFmpeg's AVI writer knows no tag for HEVC; readers know this one.
+        e.stream->codecpar->codec_tag = MKTAG('H', 'E', 'V', 'C');
+    }
     e.stream->time_base = c->time_base;
     return e;
 }
@@ -89,17 +100,28 @@ public:
         // MP4 readers take PCM in the QuickTime flavour of the container.
         const char* format = avi ? "avi" : (o.audio == AudioKind::Pcm ? "mov" : "mp4");
         AVFormatContext* raw = nullptr;
+        if (o.streamed && !avi) {
+            throw Failure("only AVI is written as to a pipe");
+        }
         check(avformat_alloc_output_context2(&raw, nullptr, format, path.c_str()), "container");
         out_.reset(raw);
-        front_ = videoEncoder(raw, o.frontWidth, o.frontHeight, o.framesPerSecond, o.videoBitRate);
+        front_ = videoEncoder(raw, o.codec, o.frontWidth, o.frontHeight, o.framesPerSecond,
+                              o.videoBitRate);
         if (o.rearWidth > 0) {
-            rear_ =
-                videoEncoder(raw, o.rearWidth, o.rearHeight, o.framesPerSecond, o.videoBitRate / 2);
+            rear_ = videoEncoder(raw, o.codec, o.rearWidth, o.rearHeight, o.framesPerSecond,
+                                 o.videoBitRate / 2);
+            for (int i = 0; i < o.extraCameras; ++i) {
+                extra_.push_back(videoEncoder(raw, o.codec, o.rearWidth, o.rearHeight,
+                                              o.framesPerSecond, o.videoBitRate / 2));
+            }
         }
         if (o.audio != AudioKind::None) {
             audio_ = audioEncoder(raw, o.audio, o.sampleRate);
         }
         check(avio_open(&raw->pb, path.c_str(), AVIO_FLAG_WRITE), "create the file");
+        if (o.streamed) {
+            raw->pb->seekable = 0; // the muxer then cannot go back to fill in counts and index
+        }
         check(avformat_write_header(raw, nullptr), "write the header");
         for (auto& record : simulateDrive(o.drive, o.seconds)) {
             records_.push_back(std::move(record));
@@ -114,6 +136,9 @@ public:
             encodePicture(front_, *frontFrame, i, "FRONT", 90, 150, true);
             if (rearFrame) {
                 encodePicture(rear_, *rearFrame, i, "REAR", 150, 110, false);
+                for (Encoded& extra : extra_) {
+                    encodePicture(extra, *rearFrame, i, "MORE", 110, 150, false);
+                }
             }
             if (audio_.codec) {
                 encodeAudioUntil((i + 1) * o_.sampleRate / o_.framesPerSecond);
@@ -122,6 +147,9 @@ public:
         drain(front_, true);
         if (rear_.codec) {
             drain(rear_, false);
+        }
+        for (Encoded& extra : extra_) {
+            drain(extra, false);
         }
         if (audio_.codec) {
             drain(audio_, false);
@@ -191,6 +219,9 @@ private:
                 packet->duration = 1; // one picture: the file's length then counts the last one
             }
             av_packet_rescale_ts(packet.get(), e.codec->time_base, e.stream->time_base);
+            const std::int64_t start = av_rescale_q(o_.startMs, {1, 1000}, e.stream->time_base);
+            packet->pts += start;
+            packet->dts += start;
             packet->stream_index = e.stream->index;
             check(av_interleaved_write_frame(out_.get(), packet.get()), "write a packet");
         }
@@ -201,7 +232,7 @@ private:
         const std::int64_t nextMs = (packet.pts + 1) * 1000 / o_.framesPerSecond;
         std::vector<std::uint8_t> nals;
         while (!records_.empty() && static_cast<std::int64_t>(records_.front().timeMs) < nextMs) {
-            const auto nal = buildRecordNal(records_.front());
+            const auto nal = buildRecordNal(records_.front(), o_.codec);
             nals.insert(nals.end(), nal.begin(), nal.end());
             records_.pop_front();
         }
@@ -209,8 +240,8 @@ private:
             return;
         }
         const auto au = insertBeforeFirstSlice(
-            std::span<const std::uint8_t>(packet.data, static_cast<std::size_t>(packet.size)),
-            nals);
+            std::span<const std::uint8_t>(packet.data, static_cast<std::size_t>(packet.size)), nals,
+            o_.codec);
         PacketPtr replaced = makePacket();
         check(av_new_packet(replaced.get(), static_cast<int>(au.size())), "packet");
         std::copy(au.begin(), au.end(), replaced->data);
@@ -223,6 +254,7 @@ private:
     OutputFormatPtr out_;
     Encoded front_;
     Encoded rear_;
+    std::vector<Encoded> extra_;
     Encoded audio_;
     std::deque<DriveRecord> records_;
     std::int64_t samplesDone_ = 0;

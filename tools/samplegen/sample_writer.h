@@ -14,6 +14,8 @@ struct RecordingOptions {
     int frontHeight = 360;
     int rearWidth = 320; // 0: no rear camera
     int rearHeight = 180;
+    int extraCameras = 0; // more video streams after the rear one, at the rear size
+    player::VideoCodec codec = player::VideoCodec::H264;
     int framesPerSecond = 30;
     int seconds = 10;
     AudioKind audio = AudioKind::Aac;
@@ -21,6 +23,11 @@ struct RecordingOptions {
     int videoBitRate = 0;             // bits per second; 0 picks one from the size
     bool noise = false;               // grain in the pictures, for realistic bit rates
     std::string clockLabel = "00:00"; // wall time shown in the corner, e.g. "12:34:56"
+    // Time of the first picture and sound in the file, as cameras that count from power-on write.
+    int startMs = 0;
+    // Written as to a pipe (AVI only): the header keeps its placeholder counts and no index
+    // follows the pictures.
+    bool streamed = false;
     DriveOptions drive;
 };
 

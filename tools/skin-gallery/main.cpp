@@ -50,8 +50,10 @@ void buttons(std::vector<Shot>& shots) {
         const char* name;
         int language;
         i18n::Text caption;
-    } captions[] = {
-        {"ko", 0, i18n::Text::SetupSave}, {"en", 1, i18n::Text::Ok}, {"ru", 4, i18n::Text::Cancel}};
+    } captions[] = {{"ko", 0, i18n::Text::SetupSave},
+                    {"ko-open", 0, i18n::Text::Open},
+                    {"en", 1, i18n::Text::Ok},
+                    {"ru", 4, i18n::Text::Cancel}};
     for (const auto& c : captions) {
         for (const char* state : {"normal", "hover", "pressed", "disabled", "checked"}) {
             CxSkinButton b(1047,
@@ -178,15 +180,25 @@ void boxes(std::vector<Shot>& shots) {
         int language;
         i18n::Text message;
         bool buttons;
+        const char* detail;
     };
+    // The save failure's detail is as long as a real file error on a card.
+    const char* saveError = "cannot write /media/user/CARD-A1B2/DCIM/setup.xml: No space left on "
+                            "device";
     const Case cases[] = {
-        {"notice-en", CMsgBoxDlg::Information, 1, i18n::Text::CaptureComplete, true},
-        {"question-ko", CMsgBoxDlg::Question, 0, i18n::Text::CloseProgramQuestion, true},
-        {"warning-ru", CMsgBoxDlg::Warning, 4, i18n::Text::FileNotAvailable, true},
-        {"wait-en", CMsgBoxDlg::Information, 1, i18n::Text::PreparingPrint, false},
+        {"notice-en", CMsgBoxDlg::Information, 1, i18n::Text::CaptureComplete, true, ""},
+        {"question-ko", CMsgBoxDlg::Question, 0, i18n::Text::CloseProgramQuestion, true, ""},
+        {"warning-ru", CMsgBoxDlg::Warning, 4, i18n::Text::FileNotAvailable, true, ""},
+        {"wait-en", CMsgBoxDlg::Information, 1, i18n::Text::PreparingPrint, false, ""},
+        {"create-file-en", CMsgBoxDlg::Question, 1, i18n::Text::SetupCreateFileQuestion, true, ""},
+        {"create-file-ko", CMsgBoxDlg::Question, 0, i18n::Text::SetupCreateFileQuestion, true, ""},
+        {"create-file-ru-detail", CMsgBoxDlg::Question, 4, i18n::Text::SetupCreateFileQuestion,
+         true, "/media/user/CARD/setup.xml"},
+        {"save-failed-en", CMsgBoxDlg::Warning, 1, i18n::Text::SetupNotAvailable, true, saveError},
     };
     for (const Case& c : cases) {
         CMsgBoxDlg box(nullptr, c.kind, tableText(c.message, c.language), c.language);
+        box.setDetail(c.detail);
         box.setNoButtons(!c.buttons);
         box.build();
         shots.push_back({QString("msgbox-%1").arg(c.name), grabOn(box)});
