@@ -50,7 +50,7 @@ CRecListDlg::CRecListDlg(RecListOwner& owner, RecordingListModel& model, int lan
 
 int CRecListDlg::scan(const std::string& recordFolder, const ScanProgress& progress) {
     FolderScan scan(recordFolder);
-    (void)progress; // MERGE: FolderScan's progress hook takes it here: scan.setProgress(progress);
+    scan.setProgress(progress);
     model_.setTable(scan.run(scanStampNow()));
     const int found = static_cast<int>(model_.table().size());
     buildList();
