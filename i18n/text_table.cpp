@@ -43,6 +43,9 @@ constexpr std::array<TextRow, kTextRowCount> kRows = {{
      "Загружается видеофайл", ""},
     {"녹화 파일이 없습니다.", "Recording files are not in the folder.", "No Record", "无录制影像",
      "Нет записей", ""},
+    // LoadingCount: what the loading box has seen so far, folders then recordings
+    {"폴더 %1개, 녹화 파일 %2개", "%1 folders, %2 recordings", "%1 dirs, %2 files",
+     "%1 个文件夹, %2 个录像", "Папок: %1, записей: %2", ""},
     // CloseProgramQuestion
     {"프로그램을 종료하시겠습니까?", "Do you want to close the program?", "Exit Program ?",
      "是否关闭程序？", "Закрыть программу?", ""},

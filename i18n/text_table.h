@@ -44,6 +44,7 @@ enum class Text : int {
     Camera2,
     LoadingFile,
     NoRecordings,
+    LoadingCount,
     CloseProgramQuestion,
     CreateBookmarkQuestion,
     RemoveBookmarkQuestion,

@@ -18,4 +18,10 @@ struct LoadedDriveData {
 
 LoadedDriveData loadRecordingDriveData(const std::string& path, int durationSeconds);
 
+class ParseFilterControl;
+// The same with the native records read through a player's own parse interface (null: the
+// player has none, and the file gives no native records).
+LoadedDriveData loadRecordingDriveData(const std::string& path, int durationSeconds,
+                                       ParseFilterControl* parse);
+
 } // namespace kivo::player

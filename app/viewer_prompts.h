@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+class QWidget;
+
+namespace kivo::app {
+
+// What the main window asks the user and tells them; the boxes by default, tests answer.
+class ViewerPrompts {
+public:
+    virtual ~ViewerPrompts() = default;
+    // The folder picker opened on start; nothing when cancelled.
+    virtual std::optional<QString> pickFolder(QWidget* owner, const QString& title,
+                                              const QString& start) = 0;
+    virtual bool askYesNo(QWidget* owner, const QString& question, int languageIndex) = 0;
+    virtual void warn(QWidget* owner, const QString& message, int languageIndex) = 0;
+};
+
+// The system folder picker and the skinned message box.
+class BoxPrompts : public ViewerPrompts {
+public:
+    std::optional<QString> pickFolder(QWidget* owner, const QString& title,
+                                      const QString& start) override;
+    bool askYesNo(QWidget* owner, const QString& question, int languageIndex) override;
+    void warn(QWidget* owner, const QString& message, int languageIndex) override;
+};
+
+} // namespace kivo::app
