@@ -157,6 +157,12 @@ private:
 void ViewerTest::initTestCase() {
     QStandardPaths::setTestModeEnabled(true);
     QVERIFY(dir_.isValid());
+    // A viewer the user runs beside the tests holds the real instance lock: keep ours apart.
+    const QString runtime = dir_.filePath(QStringLiteral("runtime"));
+    QVERIFY(QDir().mkpath(runtime));
+    QVERIFY(QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                               QFileDevice::ExeOwner));
+    qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
     card_ = dir_.filePath(QStringLiteral("card"));
     for (const char* name : kCard) {
         const fs::path path = fs::path(card_.toStdString()) / name;
@@ -804,6 +810,7 @@ void ViewerTest::systemCloseSkipsTheQuestion() {
 
 void ViewerTest::secondStartEndsSilently() {
     QLockFile first(CKivoViewerApp::instanceLockPath());
+    QVERIFY(CKivoViewerApp::instanceLockPath().startsWith(dir_.path()));
     QVERIFY(first.tryLock(0));
     const qsizetype windowsBefore = QApplication::topLevelWidgets().size();
     CKivoViewerApp second;
