@@ -4,6 +4,7 @@
 #include "app/viewer_dlg.h"
 #include "app/viewer_shared.h"
 #include "catalogue/load_rec_dlg.h"
+#include "devicesetup/config_dlg.h"
 #include "drivedata/distance.h"
 #include "player/drive_data_source.h"
 #include "player/video_view.h"
@@ -633,8 +634,11 @@ void CKivoViewerDlg::setupCommand() {
         return;
     }
     leaveFullScreenIfShown();
-    // The setup window of the device setup editor runs here, paused around like the others.
-    pauseAround([] {});
+    pauseAround([this] {
+        devicesetup::CConfigExDlg setup(this, state_.languageIndex, fonts_.normal,
+                                        state_.setupFolder, state_.lastFolder, ini_.get());
+        setup.exec();
+    });
 }
 
 void CKivoViewerDlg::aboutCommand() {

@@ -3,6 +3,8 @@
 #include "app/viewer_app.h"
 #include "app/viewer_dlg.h"
 #include "catalogue/load_rec_dlg.h"
+#include "devicesetup/config_dlg.h"
+#include "devicesetup/setup_xml.h"
 #include "i18n/text_table.h"
 #include "player/video_view.h"
 #include "skin/color_tooltip.h"
@@ -131,6 +133,7 @@ private slots:
     void sliderTips();
     void fontsOfTheLanguage();
     void memoStoreWithByteLimit();
+    void setupWindowOpensOnTheSetupFolder();
     void damagedRecordingFailsToOpen();
     void cardRemovedWhilePlaying();
     void closeAsksFirst_data();
@@ -154,6 +157,12 @@ private:
 void ViewerTest::initTestCase() {
     QStandardPaths::setTestModeEnabled(true);
     QVERIFY(dir_.isValid());
+    // A viewer the user runs beside the tests holds the real instance lock: keep ours apart.
+    const QString runtime = dir_.filePath(QStringLiteral("runtime"));
+    QVERIFY(QDir().mkpath(runtime));
+    QVERIFY(QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                               QFileDevice::ExeOwner));
+    qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
     card_ = dir_.filePath(QStringLiteral("card"));
     for (const char* name : kCard) {
         const fs::path path = fs::path(card_.toStdString()) / name;
@@ -698,6 +707,29 @@ void ViewerTest::memoStoreWithByteLimit() {
     QCOMPARE(window_->controlMode(), kPlaying); // paused around the window, then playing again
 }
 
+void ViewerTest::setupWindowOpensOnTheSetupFolder() {
+    const QString folder = dir_.filePath(QStringLiteral("setupcard"));
+    QVERIFY(QDir().mkpath(folder));
+    kivo::devicesetup::SetupRecord record;
+    record.set(kivo::devicesetup::Setting::productName, "KIVO Q2");
+    const std::string path = (folder + QStringLiteral("/setup.xml")).toStdString();
+    QVERIFY(kivo::devicesetup::writeSetupFile(path, record).ok);
+    window_->state().setupFolder = (folder + QLatin1Char('/')).toStdString();
+    playFirstRow();
+    std::string shownProduct;
+    QTimer::singleShot(0, this, [&] {
+        auto* setup =
+            qobject_cast<kivo::devicesetup::CConfigExDlg*>(QApplication::activeModalWidget());
+        QVERIFY(setup != nullptr);
+        QCOMPARE(window_->controlMode(), kPaused);
+        shownProduct = setup->record().get(kivo::devicesetup::Setting::productName);
+        QTest::mouseClick(setup->findChild<CxSkinButton*>(QStringLiteral("1064")), Qt::LeftButton);
+    });
+    window_->command(ids::kSetup);
+    QCOMPARE(shownProduct, std::string("KIVO Q2"));
+    QCOMPARE(window_->controlMode(), kPlaying); // paused around the window, then playing again
+}
+
 void ViewerTest::damagedRecordingFailsToOpen() {
     const QString card = dir_.filePath(QStringLiteral("damaged"));
     copyTree(card_ + QStringLiteral("/NORMAL"), card);
@@ -778,6 +810,7 @@ void ViewerTest::systemCloseSkipsTheQuestion() {
 
 void ViewerTest::secondStartEndsSilently() {
     QLockFile first(CKivoViewerApp::instanceLockPath());
+    QVERIFY(CKivoViewerApp::instanceLockPath().startsWith(dir_.path()));
     QVERIFY(first.tryLock(0));
     const qsizetype windowsBefore = QApplication::topLevelWidgets().size();
     CKivoViewerApp second;
