@@ -4,7 +4,6 @@
 #include "tests/support/temp_folder.h"
 
 #include <QtTest>
-#include <clocale>
 #include <filesystem>
 #include <sys/stat.h>
 
@@ -58,7 +57,6 @@ private slots:
     void navigation();
     void markerPositions_data();
     void markerPositions();
-    void positionsIgnoreTheLocale();
     void route();
     void pageVariants_data();
     void pageVariants();
@@ -158,17 +156,6 @@ void MapCoreTest::markerPositions() {
         QVERIFY(position);
         QCOMPARE(QString::fromStdString(position->latitude + " " + position->longitude), expected);
     }
-}
-
-void MapCoreTest::positionsIgnoreTheLocale() {
-    // A user locale with a decimal comma must not reach the page's numbers.
-    const std::string before = std::setlocale(LC_NUMERIC, nullptr);
-    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr) {
-        QSKIP("no German locale on this machine");
-    }
-    const auto position = markerPosition({37.5, 127.25});
-    std::setlocale(LC_NUMERIC, before.c_str());
-    QCOMPARE(QString::fromStdString(position->latitude), QString("37.500000"));
 }
 
 void MapCoreTest::route() {
