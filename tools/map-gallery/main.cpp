@@ -64,7 +64,7 @@ QImage drawTile(int x, int y) {
     p.drawLine(0, 128, kTileSize, 128);
     p.setPen(QPen(QColor(170, 211, 223), 14));
     if (y % 3 == 0) {
-        p.drawLine(0, 220, kTileSize, 200);
+        p.drawLine(0, 220, kTileSize, 220);
     }
     return tile;
 }
@@ -102,16 +102,23 @@ protected:
     }
 };
 
+// Waits until every tile the page asked for has loaded.
 bool tilesShown(map::CMapWindowBase& window) {
-    bool done = false;
     bool shown = false;
-    window.browser()->page()->runJavaScript(
-        "document.querySelectorAll('.leaflet-tile-loaded').length > 3", QWebEngineScript::MainWorld,
-        [&](const QVariant& v) {
-            shown = v.toBool();
-            done = true;
-        });
-    return waitFor([&] { return done; }, kWaitMs) && shown;
+    return waitFor(
+        [&] {
+            bool done = false;
+            window.browser()->page()->runJavaScript(
+                "document.querySelectorAll('.leaflet-tile-loaded').length > 0 &&"
+                " document.querySelectorAll('.leaflet-tile-loaded').length =="
+                " document.querySelectorAll('.leaflet-tile').length",
+                QWebEngineScript::MainWorld, [&](const QVariant& v) {
+                    shown = v.toBool();
+                    done = true;
+                });
+            return waitFor([&] { return done; }, kWaitMs) && shown;
+        },
+        kWaitMs);
 }
 
 bool save(const QRect& area, const QString& path) {
@@ -177,5 +184,8 @@ int main(int argc, char** argv) {
     settle(1500);
     ok = ok && tilesShown(windows.largeMap()) &&
          save(QRect(kMainAt - QPoint(501, 0), QSize(501 + 1024, 600)), out + "/large-map.png");
+    if (!ok) {
+        std::fprintf(stderr, "kivo-map-gallery: the tiles did not show\n");
+    }
     return ok ? 0 : 1;
 }
