@@ -388,9 +388,18 @@ void MapWindowsTest::lockButtonsAndMainWindowMoves() {
     maps.main.move(720, 95);
     QTRY_COMPARE(maps.main.pos(), QPoint(720, 95));
     QCOMPARE(maps.large().pos(), unlockedAt); // unlocked: it stays
+    // Unlocked, a free spot of the frame drags the window.
+    QTest::mousePress(&maps.large(), Qt::LeftButton, {}, QPoint(200, 20));
+    QTest::mouseMove(&maps.large(), QPoint(230, 40));
+    QTest::mouseRelease(&maps.large(), Qt::LeftButton, {}, QPoint(230, 40));
+    QTRY_COMPARE(maps.large().pos(), unlockedAt + QPoint(30, 20));
     QTest::mouseClick(unlock, Qt::LeftButton);
     QVERIFY(lock->isVisible() && !unlock->isVisible());
     QCOMPARE(maps.large().pos(), mainAt() - QPoint(501, 0)); // locked again: back beside it
+    QTest::mousePress(&maps.large(), Qt::LeftButton, {}, QPoint(200, 20));
+    QTest::mouseMove(&maps.large(), QPoint(230, 40));
+    QTest::mouseRelease(&maps.large(), Qt::LeftButton, {}, QPoint(230, 40));
+    QCOMPARE(maps.large().pos(), mainAt() - QPoint(501, 0)); // locked: no drag
 
     maps.windows->rules().switchToSmall(mainAt());
     maps.main.move(640, 60);
