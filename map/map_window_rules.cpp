@@ -55,6 +55,16 @@ void MapWindowRules::hideAll() {
     large_.hideWindow();
 }
 
+void MapWindowRules::hideForReport() {
+    small_.hideWindow();
+}
+
+void MapWindowRules::restoreAfterReport(const QPoint& mainTopLeft) {
+    if (shared_.mapVisible && shared_.view.largeMap == "0") {
+        showSmall(mainTopLeft);
+    }
+}
+
 void MapWindowRules::switchToLarge(const QPoint& mainTopLeft) {
     shared_.view.largeMap = "1";
     small_.hideWindow();

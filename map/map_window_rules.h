@@ -57,6 +57,11 @@ public:
     // Hides both (control state 0).
     void hideAll();
 
+    // Print: the small window is out of the way while the report's pictures are taken, then
+    // back as the setting says.
+    void hideForReport();
+    void restoreAfterReport(const QPoint& mainTopLeft);
+
     // "changeLargeMap" from the small page; "changeSmallMap" from the large page or its close.
     void switchToLarge(const QPoint& mainTopLeft);
     void switchToSmall(const QPoint& mainTopLeft);

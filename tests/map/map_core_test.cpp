@@ -70,6 +70,7 @@ private slots:
     void switchingAndLocking();
     void movingTheMainWindow();
     void markerFollowAndFolderReset();
+    void smallMapOutOfTheWayForTheReport();
 };
 
 void MapCoreTest::navigation_data() {
@@ -439,6 +440,27 @@ void MapCoreTest::markerFollowAndFolderReset() {
     rules.drawRoute(fixes);
     QCOMPARE(small.calls.back(),
              std::string("drawRoute 37.500000,126.750000;37.250000,126.500000"));
+}
+
+void MapCoreTest::smallMapOutOfTheWayForTheReport() {
+    struct Case {
+        bool mapVisible;
+        const char* largeMap;
+        bool smallAfter;
+    };
+    for (const Case& c : {Case{true, "0", true}, Case{false, "0", false}, Case{true, "1", false}}) {
+        MapSharedState shared;
+        shared.mapVisible = c.mapVisible;
+        shared.view.largeMap = c.largeMap;
+        FakeWindow small, large;
+        small.shown = true;
+        MapWindowRules rules(shared, small, large);
+        rules.hideForReport();
+        QVERIFY(!small.shown);
+        rules.restoreAfterReport(kMain);
+        QCOMPARE(small.shown, c.smallAfter);
+        QVERIFY(!large.shown);
+    }
 }
 
 QTEST_MAIN(MapCoreTest)
