@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <unistd.h>
+#include <utility>
 
 namespace kivo::app {
 namespace {
@@ -46,6 +47,23 @@ void readSettings(const CIniFile& file, ViewerSettings& settings) {
             [&](const std::string& v) { settings.mirrorCam1 = i18n::leadingInt(v) != 0; });
     readKey(file, "MIRROR_CAM2",
             [&](const std::string& v) { settings.mirrorCam2 = i18n::leadingInt(v) != 0; });
+}
+
+void readMapSettings(const CIniFile& file, MapSettings& settings) {
+    const std::pair<std::string_view, std::string MapSettings::*> keys[] = {
+        {"MAP_TILES", &MapSettings::tiles},
+        {"MAP_TILES_CREDIT", &MapSettings::tilesCredit},
+        {"MAP_SATELLITE_TILES", &MapSettings::satelliteTiles},
+        {"MAP_SATELLITE_CREDIT", &MapSettings::satelliteCredit},
+        {"MAP_SECOND_TILES", &MapSettings::secondTiles},
+        {"MAP_GOOGLE_SCRIPT", &MapSettings::googleScript},
+        {"MAP_GOOGLE_KEY", &MapSettings::googleKey},
+        {"MAP_DAUM_SCRIPT", &MapSettings::daumScript},
+        {"MAP_DAUM_KEY", &MapSettings::daumKey},
+    };
+    for (const auto& [key, field] : keys) {
+        readKey(file, key, [&](const std::string& v) { settings.*field = v; });
+    }
 }
 
 bool writePlaybackSettings(const CIniFile& file, const ViewerSettings& settings) {

@@ -19,6 +19,30 @@ struct ViewerSettings {
     bool mirrorCam2 = false;
 };
 
+// Where the map page draws from. Empty texts are settings not made. Without Google or Daum
+// settings the page draws tiles with Leaflet: by default the OpenStreetMap standard tiles, whose
+// usage policy asks for the credit shown on the map. A template is an address or a local folder
+// ("/home/me/tiles/{z}/{x}/{y}.png"), so the map works without any network.
+struct MapSettings {
+    std::string tiles{kOpenStreetMapTiles};        // "MAP_TILES"
+    std::string tilesCredit{kOpenStreetMapCredit}; // "MAP_TILES_CREDIT" (HTML)
+    std::string satelliteTiles;                    // "MAP_SATELLITE_TILES"; none: no style button
+    std::string satelliteCredit;                   // "MAP_SATELLITE_CREDIT"
+    std::string secondTiles;                       // "MAP_SECOND_TILES"; none: the first map's
+    std::string googleScript;                      // "MAP_GOOGLE_SCRIPT", the API's address
+    std::string googleKey;                         // "MAP_GOOGLE_KEY"
+    std::string daumScript;                        // "MAP_DAUM_SCRIPT"
+    std::string daumKey;                           // "MAP_DAUM_KEY"
+
+    static constexpr std::string_view kOpenStreetMapTiles =
+        "https://tile.openstreetmap.org/{z}/{x}/{y}.png";
+    static constexpr std::string_view kOpenStreetMapCredit =
+        "&copy; <a href=\"https://www.openstreetmap.org/copyright\">OpenStreetMap</a> contributors";
+};
+
+// Reads the map keys of the table above; an absent or empty key keeps the start value.
+void readMapSettings(const CIniFile& file, MapSettings& settings);
+
 // Reads "DIR", "VOLUME", "BRIGHT", "MAP", "MIRROR_CAM1", "MIRROR_CAM2". An absent or empty value
 // leaves the start value; other values convert like atoi (so "abc" gives 0). Volume and
 // brightness are kept within 0..100, since the sliders and the decoder take nothing else.

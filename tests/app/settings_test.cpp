@@ -45,6 +45,34 @@ TEST(Settings, EveryKeyReadCaseInsensitivelyFromItsSectionOnly) {
     EXPECT_TRUE(s.mirrorCam2);
 }
 
+TEST(Settings, MapKeysReadWithOpenStreetMapAsStartValue) {
+    test::TempFolder folder;
+    const CIniFile none(folder.write("none.ini", "[SYSTEM]\nMAP_TILES=\n"));
+    MapSettings start;
+    readMapSettings(none, start);
+    EXPECT_EQ(start.tiles, "https://tile.openstreetmap.org/{z}/{x}/{y}.png");
+    EXPECT_NE(start.tilesCredit.find("OpenStreetMap"), std::string::npos);
+    EXPECT_EQ(start.satelliteTiles, "");
+    EXPECT_EQ(start.googleKey, "");
+
+    const CIniFile set(folder.write("set.ini", "[SYSTEM]\nMAP_TILES=/srv/tiles/{z}/{x}/{y}.png\n"
+                                               "map_satellite_tiles=https://sat/{z}/{x}/{y}\n"
+                                               "MAP_SECOND_TILES=https://b/{z}/{x}/{y}\n"
+                                               "MAP_GOOGLE_SCRIPT=https://g/js\nMAP_GOOGLE_KEY=k1\n"
+                                               "MAP_DAUM_SCRIPT=https://d/maps3.js\n"
+                                               "MAP_DAUM_KEY=k2\nMAP_TILES_CREDIT=mine\n"));
+    MapSettings s;
+    readMapSettings(set, s);
+    EXPECT_EQ(s.tiles, "/srv/tiles/{z}/{x}/{y}.png");
+    EXPECT_EQ(s.tilesCredit, "mine");
+    EXPECT_EQ(s.satelliteTiles, "https://sat/{z}/{x}/{y}");
+    EXPECT_EQ(s.secondTiles, "https://b/{z}/{x}/{y}");
+    EXPECT_EQ(s.googleScript, "https://g/js");
+    EXPECT_EQ(s.googleKey, "k1");
+    EXPECT_EQ(s.daumScript, "https://d/maps3.js");
+    EXPECT_EQ(s.daumKey, "k2");
+}
+
 TEST(Settings, MissingFileGivesStartValues) {
     ViewerSettings settings;
     readSettings(CIniFile("/nonexistent/kivo/viewer.ini"), settings);
