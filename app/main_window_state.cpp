@@ -190,7 +190,11 @@ std::string cameraTitle(std::string_view name, bool mirrored) {
 std::optional<std::string> folderToLoad(const std::string& path) {
     namespace fs = std::filesystem;
     std::error_code error;
-    const fs::path p(path);
+    // Absolute, so a bare file name gives its own folder and never an empty one.
+    const fs::path p = fs::absolute(fs::path(path), error);
+    if (error) {
+        return std::nullopt;
+    }
     if (fs::is_directory(p, error)) {
         return p.string();
     }

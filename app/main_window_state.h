@@ -151,8 +151,8 @@ SecondDisplay secondDisplay(const drivedata::DriveData& data, int second, int du
 // A camera title, marked when its picture is mirrored.
 std::string cameraTitle(std::string_view name, bool mirrored);
 
-// The folder to load for a dropped or given path: a folder itself, a file its folder; nothing
-// for a path that does not exist.
+// The folder to load for a dropped or given path, made absolute: a folder itself, a file its
+// folder; nothing for a path that does not exist.
 std::optional<std::string> folderToLoad(const std::string& path);
 
 // The card (or its mount) is gone: the loaded folder no longer exists.

@@ -29,7 +29,10 @@ int CKivoViewerApp::run(const QString& folder) {
     }
     CKivoViewerDlg window;
     if (!folder.isEmpty()) {
-        QTimer::singleShot(0, &window, [&window, folder] { window.loadFolder(folder); });
+        // A recording given on the command line loads its folder, as a dropped one does.
+        const QString toLoad = QString::fromStdString(
+            folderToLoad(folder.toStdString()).value_or(folder.toStdString()));
+        QTimer::singleShot(0, &window, [&window, toLoad] { window.loadFolder(toLoad); });
     }
     window.exec();
     return 0;

@@ -1,6 +1,8 @@
 #include "app/main_window_state.h"
 #include "i18n/legacy_bytes.h"
+#include "tests/support/temp_folder.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <ostream>
 
@@ -229,6 +231,15 @@ TEST(LegacyBytes, KoreanCountsTwoPerSyllable) {
 TEST(Paths, FolderToLoadAndRemovedCard) {
     EXPECT_FALSE(folderToLoad("/no/such/place"));
     EXPECT_EQ(folderToLoad("/tmp"), "/tmp");
+    // A bare file name is a file of the working folder, never the root.
+    const auto cwd = std::filesystem::current_path();
+    const kivo::test::TempFolder folder;
+    folder.touch("130405_120000_I1.mp4");
+    std::filesystem::current_path(folder.path());
+    const auto loaded = folderToLoad("130405_120000_I1.mp4");
+    ASSERT_TRUE(loaded);
+    EXPECT_TRUE(std::filesystem::equivalent(*loaded, folder.path()));
+    std::filesystem::current_path(cwd);
     EXPECT_TRUE(recordFolderGone("/no/such/card/"));
     EXPECT_TRUE(recordFolderGone(""));
     EXPECT_FALSE(recordFolderGone("/tmp/"));
