@@ -789,7 +789,10 @@ void CKivoViewerDlg::mousePressEvent(QMouseEvent* event) {
 }
 
 void CKivoViewerDlg::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+    // An activated window takes the focus, unless the click that activated it already gave it
+    // to a child (on X11 the activation can arrive after that click).
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() &&
+        (focusWidget() == nullptr || focusWidget() == this)) {
         setFocus();
     }
     QDialog::changeEvent(event);
