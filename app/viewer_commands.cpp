@@ -101,8 +101,11 @@ void CKivoViewerDlg::command(int id) {
     case ids::kDescending:
         sortCommand(id);
         break;
+    case ids::kCapture:
+        captureCommand();
+        break;
     default:
-        // Capture (1005) and print (1010) belong to the capture and report windows.
+        // Print (1010) belongs to the report window.
         break;
     }
 }

@@ -7,6 +7,7 @@
 #include "app/viewer_shared.h"
 #include "drivedata/distance.h"
 #include "player/video_view.h"
+#include "report/still_capture.h"
 #include "resources/skin_palette.h"
 #include "resources/skin_resources.h"
 #include "skin/color_tooltip.h"
@@ -206,6 +207,11 @@ void CKivoViewerDlg::initialisePaths(const ViewerOptions& options) {
         runtime = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
     }
     state_.driveRoot = (runtime + QStringLiteral("/kivoviewer/")).toStdString();
+    captureFolder_ = options.captureFolder.empty()
+                         ? report::captureFolder(
+                               program.absolutePath(),
+                               QStandardPaths::writableLocation(QStandardPaths::PicturesLocation))
+                         : QString::fromStdString(options.captureFolder);
     ini_ = std::make_unique<CIniFile>(
         options.settingsFile.empty() ? settingsFilePath(state_.programFolder, state_.programName)
                                      : options.settingsFile);

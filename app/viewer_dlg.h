@@ -54,6 +54,7 @@ struct ViewerOptions {
     ViewerPrompts* prompts = nullptr;       // the boxes when null
     std::string settingsFile;               // beside the program, or the user's config, when empty
     std::optional<LanguageChoice> language; // from the locale when empty
+    std::string captureFolder;              // beside the program or in the pictures when empty
 };
 
 // The main window: the 1024 x 600 borderless window with the pictures, the list, the transport
@@ -152,6 +153,7 @@ private:
     void setupCommand();
     void aboutCommand();
     void memoCommand();
+    void captureCommand();
     void minimiseCommand();
     void closeCommand();
     void shutdown();
@@ -216,6 +218,7 @@ private:
     skin::CSkinEdit* memo_ = nullptr;
     int pressX_ = 0;
     std::string openPath_; // the recording open in the main player
+    QString captureFolder_;
 
     player::CTesVideoView* video1_ = nullptr;
     catalogue::CRecListDlg* recList_ = nullptr;

@@ -11,6 +11,7 @@
 #include "skin/skin_edit.h"
 #include "skin/skin_slider.h"
 #include "skin/skin_static.h"
+#include "tests/support/exif_tool.h"
 #include "tools/samplegen/sample_writer.h"
 
 #include <QDirIterator>
@@ -46,8 +47,24 @@ public:
         return answer;
     }
     void warn(QWidget*, const QString& message, int) override { warnings << message; }
+    void warnWithDetail(QWidget*, const QString& message, const QString& detail, int) override {
+        warnings << message;
+        details << detail;
+    }
+    bool askOpenFolder(QWidget* owner, const QString& message, const QString& open,
+                       const QString& close, int) override {
+        completions << message + QLatin1Char('|') + open + QLatin1Char('|') + close;
+        ownerEnabledInBox = owner->isEnabled();
+        return openAnswer;
+    }
+    void openFolder(const QString& shown) override { opened << shown; }
 
     std::optional<QString> folder;
+    bool openAnswer = false;
+    bool ownerEnabledInBox = true;
+    QStringList details;
+    QStringList completions;
+    QStringList opened;
     bool answer = false;
     QString pickerTitle;
     QStringList questions;
@@ -91,6 +108,22 @@ QStringList snapshot(const QString& folder) {
     }
     files.sort();
     return files;
+}
+
+// How far two pictures are apart: the mean difference of their colour channels (0..255).
+double meanDifference(const QImage& a, const QImage& b) {
+    const QImage x = a.convertToFormat(QImage::Format_RGB32);
+    const QImage y = b.convertToFormat(QImage::Format_RGB32);
+    double sum = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        for (int col = 0; col < x.width(); ++col) {
+            const QRgb p = x.pixel(col, row);
+            const QRgb q = y.pixel(col, row);
+            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) +
+                   std::abs(qBlue(p) - qBlue(q));
+        }
+    }
+    return sum / (3.0 * x.width() * x.height());
 }
 
 } // namespace
@@ -137,6 +170,10 @@ private slots:
     void closeAsksFirst();
     void systemCloseSkipsTheQuestion();
     void secondStartEndsSilently();
+    void captureWritesEachCamera_data();
+    void captureWritesEachCamera();
+    void captureLocksForThreeSeconds();
+    void captureThatCannotWriteSaysWhy();
 
 private:
     void loadCard(const QString& folder);
@@ -147,6 +184,7 @@ private:
     QTemporaryDir dir_;
     QString card_;
     QString settings_;
+    QString captures_;
     TestPrompts prompts_;
     std::unique_ptr<CKivoViewerDlg> window_;
 };
@@ -171,6 +209,9 @@ void ViewerTest::init() {
     ViewerOptions options;
     options.prompts = &prompts_;
     options.settingsFile = settings_.toStdString();
+    captures_ = dir_.filePath(QStringLiteral("captures"));
+    fs::remove_all(captures_.toStdString());
+    options.captureFolder = captures_.toStdString();
     options.language = LanguageChoice{1, true};
     window_ = std::make_unique<CKivoViewerDlg>(options);
     window_->show();
@@ -783,6 +824,113 @@ void ViewerTest::secondStartEndsSilently() {
     CKivoViewerApp second;
     QCOMPARE(second.run(QString()), 0); // returns at once: a running viewer holds the lock
     QCOMPARE(QApplication::topLevelWidgets().size(), windowsBefore);
+}
+
+void ViewerTest::captureWritesEachCamera_data() {
+    QTest::addColumn<int>("row");
+    QTest::addColumn<bool>("rear");
+    QTest::addColumn<bool>("open");
+    QTest::addRow("two cameras, folder opened") << 0 << true << true;
+    QTest::addRow("front camera only, box closed") << 3 << false << false;
+}
+
+void ViewerTest::captureWritesEachCamera() {
+    QFETCH(int, row);
+    QFETCH(bool, rear);
+    QFETCH(bool, open);
+    loadCard(card_);
+    window_->playRow(row);
+    auto* front = window_->findChild<kivo::player::CTesVideoView*>("videoWindow1");
+    QTRY_VERIFY_WITH_TIMEOUT(!front->currentFrame().isNull(), kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(window_->playerSecond(), 1, kWaitMs);
+    window_->command(ids::kPause);
+    prompts_.openAnswer = open;
+    button("capture")->click();
+
+    QCOMPARE(prompts_.completions,
+             QStringList{QStringLiteral("Capturing is complete.|Open|Close")});
+    QVERIFY(!prompts_.ownerEnabledInBox);
+    QVERIFY(window_->isEnabled());
+    QCOMPARE(prompts_.opened, open ? QStringList{captures_} : QStringList{});
+    QCOMPARE(window_->controlMode(), kPaused); // paused before, paused after
+    QVERIFY(prompts_.warnings.isEmpty());
+
+    const QStringList fronts = QDir(captures_).entryList({QStringLiteral("*_front.jpg")});
+    const QStringList rears = QDir(captures_).entryList({QStringLiteral("*_rear.jpg")});
+    QCOMPARE(fronts.size(), 1);
+    QCOMPARE(rears.size(), rear ? 1 : 0);
+    QVERIFY(QRegularExpression(QStringLiteral("^\\d{8}_\\d{6}_front\\.jpg$"))
+                .match(fronts.first())
+                .hasMatch());
+    // The files hold the streams' own pictures, as the engine gives them at this position.
+    const QStringList files = fronts + rears;
+    for (int channel = 0; channel < files.size(); ++channel) {
+        const QImage saved(captures_ + QLatin1Char('/') + files[channel]);
+        QImage shown;
+        QVERIFY(window_->mainPlayer().captureFrame(channel, shown));
+        QCOMPARE(saved.size(), channel == 0 ? QSize(160, 90) : QSize(96, 54));
+        QCOMPARE(shown.size(), saved.size());
+        QVERIFY2(meanDifference(saved, shown) < 6.0, qPrintable(files[channel]));
+    }
+
+    const QJsonObject exif = kivo::test::exifOf(captures_ + QLatin1Char('/') + fronts.first());
+    if (exif.isEmpty()) {
+        QSKIP("exiftool is not installed");
+    }
+    const QString day =
+        row == 0 ? QStringLiteral("2013:04:05 12:00:01") : QStringLiteral("2013:04:06 01:00:01");
+    QCOMPARE(exif.value("DateTimeOriginal").toString(), day);
+    QCOMPARE(exif.value("ImageDescription").toString(), QStringLiteral("Front camera"));
+    const kivo::drivedata::GpsFix fix = window_->driveData().fixes[1];
+    QVERIFY(qAbs(exif.value("GPSLatitude").toDouble() - fix.latitude) < 1e-6);
+    QVERIFY(qAbs(exif.value("GPSLongitude").toDouble() - fix.longitude) < 1e-6);
+    QCOMPARE(exif.value("GPSSpeed").toInt(), window_->driveData().speedKmh[1]);
+    if (rear) {
+        QCOMPARE(kivo::test::exifOf(captures_ + QLatin1Char('/') + rears.first())
+                     .value("ImageDescription"),
+                 QStringLiteral("Rear camera"));
+    }
+}
+
+void ViewerTest::captureLocksForThreeSeconds() {
+    playFirstRow();
+    auto* front = window_->findChild<kivo::player::CTesVideoView*>("videoWindow1");
+    QTRY_VERIFY_WITH_TIMEOUT(!front->currentFrame().isNull(), kWaitMs);
+    window_->command(ids::kCapture);
+    QCOMPARE(prompts_.completions.size(), 1);
+    QCOMPARE(window_->controlMode(), kPlaying); // paused for the capture, then played again
+    QVERIFY(window_->state().commandLock);
+    QTimer* lock = window_->timer(14);
+    QVERIFY(lock->isActive());
+    QCOMPARE(lock->interval(), 3000);
+
+    fs::remove_all(captures_.toStdString());
+    window_->command(ids::kCapture); // within the three seconds: ignored
+    QCOMPARE(prompts_.completions.size(), 1);
+    QVERIFY(!QDir(captures_).exists());
+
+    lock->start(0); // the three seconds are up
+    QTRY_VERIFY(!window_->state().commandLock);
+    window_->command(ids::kCapture);
+    QCOMPARE(prompts_.completions.size(), 2);
+}
+
+void ViewerTest::captureThatCannotWriteSaysWhy() {
+    playFirstRow();
+    auto* front = window_->findChild<kivo::player::CTesVideoView*>("videoWindow1");
+    QTRY_VERIFY_WITH_TIMEOUT(!front->currentFrame().isNull(), kWaitMs);
+    // A file where the folder should be: no one, not even root, can write into it.
+    QFile blocker(captures_);
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    window_->command(ids::kCapture);
+    QCOMPARE(prompts_.warnings, QStringList{QStringLiteral("The picture could not be saved.")});
+    QCOMPARE(prompts_.details.size(), 1);
+    QVERIFY2(prompts_.details.first().contains(QStringLiteral("_front.jpg: ")),
+             qPrintable(prompts_.details.first()));
+    QVERIFY(prompts_.completions.isEmpty());
+    QVERIFY(window_->isEnabled());
+    QCOMPARE(window_->controlMode(), kPlaying);
 }
 
 QTEST_MAIN(ViewerTest)
