@@ -24,10 +24,6 @@ void placeHidden(QWidget* w, const char* name, const QRect& place) {
 
 } // namespace
 
-CGraphDlg::CGraphDlg(QWidget* parent) : QWidget(parent) {
-    placeHidden(this, "graph", QRect(90, 521, 720, 43));
-}
-
 CSmallMapDlg::CSmallMapDlg(QWidget* parent) : QWidget(parent) {
     placeHidden(this, "smallMap", QRect(10, 42, 300, 150));
 }

@@ -13,13 +13,8 @@ class CSkinStatic;
 
 namespace kivo::app {
 
-// The child windows the main window creates at start. The graph strip and the map windows
-// are filled by their own subsystems; until then they exist, placed and hidden.
-class CGraphDlg : public QWidget {
-    Q_OBJECT
-public:
-    explicit CGraphDlg(QWidget* parent);
-};
+// The child windows the main window creates at start. The map windows are filled by their own
+// subsystem; until then they exist, placed and hidden.
 
 class CSmallMapDlg : public QWidget {
     Q_OBJECT

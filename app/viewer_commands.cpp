@@ -288,10 +288,48 @@ void CKivoViewerDlg::readDriveDataAndAnnotations() {
 
 void CKivoViewerDlg::prepareDisplay() {
     showTotals();
-    // The graph strip is set up here once it draws (it stays hidden until then).
+    if (driveData_.hasTables() || annotations_.hasBookmarkFlags()) {
+        GraphTables tables;
+        tables.ticks = &annotations_.sliderTicks();
+        if (driveData_.hasTables()) {
+            tables.gMagnitude = &driveData_.gMagnitude;
+            tables.speedKmh = &driveData_.speedKmh;
+        }
+        if (annotations_.hasBookmarkFlags()) {
+            tables.bookmarkFlags = &annotations_.bookmarkFlags();
+        }
+        graph_->setUp(state_.languageIndex, state_.layoutTier, state_.durationSeconds, tables,
+                      fonts_.normal);
+        graph_->show();
+    }
     timer(kDisplayTick)->start();
     timer(kMapFollow)->start();
     setControlState(mode_); // the bookmark buttons follow the flags just read
+}
+
+// ---- graph strip ----
+
+bool CKivoViewerDlg::jumpToMarker(int second) {
+    const bool wasRunning = mainPlayer_.state() == player::Running;
+    goToSecond(second);
+    pause();
+    return wasRunning;
+}
+
+void CKivoViewerDlg::resumeAfterMarker() {
+    play();
+}
+
+bool CKivoViewerDlg::askAboveMarker(const QString& question, QPoint pointer) {
+    return prompts_->askYesNoAbove(this, question, state_.languageIndex, pointer);
+}
+
+bool CKivoViewerDlg::changeBookmark(int second, bool set) {
+    const bool done = set ? annotations_.addBookmark(second) : annotations_.removeBookmark(second);
+    if (done) {
+        position_->update(); // the slider draws the bookmarks
+    }
+    return done;
 }
 
 // ---- transport ----

@@ -414,7 +414,7 @@ void CKivoViewerDlg::buildChildWindows() {
     recList_ = new catalogue::CRecListDlg(*this, recordings_, state_.languageIndex, this);
     recList_->setGeometry(kRecList);
     recList_->hide();
-    graph_ = new CGraphDlg(this);
+    graph_ = new CGraphDlg(this, this);
     smallMap_ = new CSmallMapDlg(this);
     largeMap_ = new CLargeMapDlg(this);
     captureMap_ = new CCaptureMapDlg(this);

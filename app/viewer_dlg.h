@@ -1,6 +1,7 @@
 #pragma once
 
 #include "annotations/annotation_store.h"
+#include "app/graph_dlg.h"
 #include "app/ini_file.h"
 #include "app/main_window_state.h"
 #include "app/viewer_prompts.h"
@@ -32,7 +33,6 @@ class CColorToolTip;
 
 namespace kivo::app {
 
-class CGraphDlg;
 class CSmallMapDlg;
 class CLargeMapDlg;
 class CCaptureMapDlg;
@@ -59,7 +59,7 @@ struct ViewerOptions {
 
 // The main window: the 1024 x 600 borderless window with the pictures, the list, the transport
 // and the drive data, and every command, key and timer that drives them.
-class CKivoViewerDlg : public QDialog, public catalogue::RecListOwner {
+class CKivoViewerDlg : public QDialog, public catalogue::RecListOwner, public GraphOwner {
     Q_OBJECT
 public:
     static constexpr int kWidth = 1024;
@@ -98,6 +98,12 @@ public:
     void mirrorToggle(int camera) override;
     void enterOnPlayingRow() override;
     void escapeFullScreen() override;
+
+    // The graph strip's requests.
+    bool jumpToMarker(int second) override;
+    void resumeAfterMarker() override;
+    bool askAboveMarker(const QString& question, QPoint pointer) override;
+    bool changeBookmark(int second, bool set) override;
 
 signals:
     // A recording was opened and its drive data and annotations read.

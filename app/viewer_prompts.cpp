@@ -22,6 +22,17 @@ bool BoxPrompts::askYesNo(QWidget* owner, const QString& question, int languageI
     return box.exec() == 1;
 }
 
+bool BoxPrompts::askYesNoAbove(QWidget* owner, const QString& question, int languageIndex,
+                               QPoint pointer) {
+    constexpr int kGapAbovePointer = 35;
+    skin::CMsgBoxDlg box(owner, skin::CMsgBoxDlg::Question, question, languageIndex);
+    const QSize size(skin::CMsgBoxDlg::kWidth, skin::CMsgBoxDlg::kHeight);
+    box.setPlace(QRect(
+        QPoint(pointer.x() - size.width() / 2, pointer.y() - kGapAbovePointer - size.height()),
+        size));
+    return box.exec() == 1;
+}
+
 void BoxPrompts::warn(QWidget* owner, const QString& message, int languageIndex) {
     skin::CMsgBoxDlg::notice(owner, skin::CMsgBoxDlg::Warning, message, languageIndex);
 }

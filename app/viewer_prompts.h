@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPoint>
 #include <QString>
 #include <optional>
 
@@ -15,6 +16,9 @@ public:
     virtual std::optional<QString> pickFolder(QWidget* owner, const QString& title,
                                               const QString& start) = 0;
     virtual bool askYesNo(QWidget* owner, const QString& question, int languageIndex) = 0;
+    // The same question in a box whose bottom is 35 pixels above the pointer, centred on it.
+    virtual bool askYesNoAbove(QWidget* owner, const QString& question, int languageIndex,
+                               QPoint pointer) = 0;
     virtual void warn(QWidget* owner, const QString& message, int languageIndex) = 0;
     // A warning with a smaller line under it (which file, and why).
     virtual void warnWithDetail(QWidget* owner, const QString& message, const QString& detail,
@@ -32,6 +36,8 @@ public:
     std::optional<QString> pickFolder(QWidget* owner, const QString& title,
                                       const QString& start) override;
     bool askYesNo(QWidget* owner, const QString& question, int languageIndex) override;
+    bool askYesNoAbove(QWidget* owner, const QString& question, int languageIndex,
+                       QPoint pointer) override;
     void warn(QWidget* owner, const QString& message, int languageIndex) override;
     void warnWithDetail(QWidget* owner, const QString& message, const QString& detail,
                         int languageIndex) override;

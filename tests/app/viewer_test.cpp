@@ -1,5 +1,6 @@
 #include "annotations/memo_dlg.h"
 #include "app/control_ids.h"
+#include "app/graph_dlg.h"
 #include "app/viewer_app.h"
 #include "app/viewer_dlg.h"
 #include "catalogue/load_rec_dlg.h"
@@ -46,6 +47,11 @@ public:
         questions << question;
         return answer;
     }
+    bool askYesNoAbove(QWidget*, const QString& question, int, QPoint pointer) override {
+        questions << question;
+        questionPointer = pointer;
+        return answer;
+    }
     void warn(QWidget*, const QString& message, int) override { warnings << message; }
     void warnWithDetail(QWidget*, const QString& message, const QString& detail, int) override {
         warnings << message;
@@ -62,6 +68,7 @@ public:
     std::optional<QString> folder;
     bool openAnswer = false;
     bool ownerEnabledInBox = true;
+    QPoint questionPointer;
     QStringList details;
     QStringList completions;
     QStringList opened;
@@ -126,6 +133,60 @@ double meanDifference(const QImage& a, const QImage& b) {
     return sum / (3.0 * x.width() * x.height());
 }
 
+// The main window as the graph strip sees it.
+class TestGraphOwner : public GraphOwner {
+public:
+    bool jumpToMarker(int second) override {
+        jumps << second;
+        return running;
+    }
+    void resumeAfterMarker() override { ++resumed; }
+    bool askAboveMarker(const QString& question, QPoint pointer) override {
+        questions << question;
+        asked = pointer;
+        return answer;
+    }
+    bool changeBookmark(int second, bool set) override {
+        changes << (set ? second : -second);
+        return storeTakesIt;
+    }
+
+    bool running = false;
+    bool answer = false;
+    bool storeTakesIt = true;
+    int resumed = 0;
+    QPoint asked;
+    QList<int> jumps;
+    QList<int> changes;
+    QStringList questions;
+};
+
+// A strip over a stand-in main window, set up for a recording of the duration.
+struct GraphFixture {
+    explicit GraphFixture(int duration, int flaggedSecond = -1) {
+        const int scale = duration < 1 ? 100 : duration;
+        for (int s = 0; s <= scale; ++s) {
+            ticks.push_back(s * 720 / scale);
+            flags.push_back(s == flaggedSecond ? 1 : 0);
+            speed.push_back(s);
+            g.push_back(s % 7);
+        }
+        main.resize(1024, 600);
+        graph = new CGraphDlg(&main, &owner);
+        GraphTables tables{&ticks, &g, &speed, &flags};
+        graph->setUp(1, 1, duration, tables, QFont());
+        main.show();
+        graph->show();
+    }
+    std::vector<int> ticks;
+    std::vector<std::uint8_t> flags;
+    std::vector<std::int32_t> speed;
+    std::vector<std::int32_t> g;
+    QWidget main;
+    TestGraphOwner owner;
+    CGraphDlg* graph;
+};
+
 } // namespace
 
 class ViewerTest : public QObject {
@@ -174,6 +235,11 @@ private slots:
     void captureWritesEachCamera();
     void captureLocksForThreeSeconds();
     void captureThatCannotWriteSaysWhy();
+    void graphShowsWithTheRecording();
+    void graphMarkerQuestions_data();
+    void graphMarkerQuestions();
+    void graphMarkerTips_data();
+    void graphMarkerTips();
 
 private:
     void loadCard(const QString& folder);
@@ -931,6 +997,95 @@ void ViewerTest::captureThatCannotWriteSaysWhy() {
     QVERIFY(prompts_.completions.isEmpty());
     QVERIFY(window_->isEnabled());
     QCOMPARE(window_->controlMode(), kPlaying);
+}
+
+void ViewerTest::graphShowsWithTheRecording() {
+    playFirstRow();
+    auto* graph = window_->findChild<CGraphDlg*>("graph");
+    QVERIFY(graph->isVisible());
+    QCOMPARE(graph->geometry(), QRect(90, 521, 720, 43));
+    QCOMPARE(graph->markerCount(), 0); // three seconds: no markers
+    window_->command(ids::kFolder);    // back to the list: the strip goes
+    QVERIFY(!graph->isVisible());
+}
+
+void ViewerTest::graphMarkerQuestions_data() {
+    QTest::addColumn<int>("duration");
+    QTest::addColumn<int>("flagged");
+    QTest::addColumn<int>("k");
+    QTest::addColumn<bool>("running");
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<bool>("stored");
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<bool>("setAfter");
+    const QString create = QStringLiteral("Do you want to create the bookmakr?");
+    const QString remove = QStringLiteral("Do you want to remove the bookmark?");
+    QTest::addRow("create at 00:10 while playing")
+        << 61 << -1 << 2 << true << true << true << "[ 00:10 ] " + create << true;
+    QTest::addRow("remove at 00:05 while paused")
+        << 61 << 5 << 1 << false << true << true << "[ 00:05 ] " + remove << false;
+    QTest::addRow("answered no while playing")
+        << 61 << -1 << 3 << true << false << true << "[ 00:15 ] " + create << false;
+    QTest::addRow("the store refuses")
+        << 61 << 5 << 1 << false << true << false << "[ 00:05 ] " + remove << true;
+    QTest::addRow("percent mode") << 0 << -1 << 2 << false << true << true << "[ 10 % ] " + create
+                                  << true;
+}
+
+void ViewerTest::graphMarkerQuestions() {
+    QFETCH(int, duration);
+    QFETCH(int, flagged);
+    QFETCH(int, k);
+    QFETCH(bool, running);
+    QFETCH(bool, answer);
+    QFETCH(bool, stored);
+    QFETCH(QString, question);
+    QFETCH(bool, setAfter);
+    GraphFixture f(duration, flagged);
+    f.owner.running = running;
+    f.owner.answer = answer;
+    f.owner.storeTakesIt = stored;
+    CxSkinButton* set = f.graph->findChild<CxSkinButton*>(QStringLiteral("setMarker%1").arg(k));
+    CxSkinButton* unset = f.graph->findChild<CxSkinButton*>(QStringLiteral("unsetMarker%1").arg(k));
+    QVERIFY(set != nullptr && unset != nullptr);
+    QCOMPARE(set->controlId(), 25000 + k);
+    QCOMPARE(set->geometry(), QRect(f.ticks[std::size_t(5 * k)] - 6, 0, 13, 44));
+    QCOMPARE(set->isVisible(), flagged == 5 * k);
+    CxSkinButton* shown = set->isVisible() ? set : unset;
+    // A point of the marker's shape.
+    const QPoint inside =
+        shown->mask().isEmpty() ? shown->rect().center() : shown->mask().begin()->center();
+    QTest::mouseClick(shown, Qt::LeftButton, {}, inside);
+    QCOMPARE(f.owner.jumps, QList<int>{5 * k});
+    QCOMPARE(f.owner.questions, QStringList{question});
+    QCOMPARE(f.owner.changes.size(), answer ? 1 : 0);
+    QCOMPARE(set->isVisible(), setAfter);
+    QCOMPARE(unset->isVisible(), !setAfter);
+    QCOMPARE(f.owner.resumed, running ? 1 : 0);
+}
+
+void ViewerTest::graphMarkerTips_data() {
+    QTest::addColumn<int>("duration");
+    QTest::addColumn<int>("k");
+    QTest::addColumn<QString>("tip");
+    QTest::addRow("seconds") << 130 << 13 << "01:05";
+    QTest::addRow("percent") << 0 << 19 << "95 %";
+}
+
+void ViewerTest::graphMarkerTips() {
+    QFETCH(int, duration);
+    QFETCH(int, k);
+    GraphFixture f(duration);
+    CxSkinButton* unset = f.graph->findChild<CxSkinButton*>(QStringLiteral("unsetMarker%1").arg(k));
+    QVERIFY(unset != nullptr);
+    QCOMPARE(unset->cursor().shape(), Qt::PointingHandCursor);
+    emit unset->drawnActive(unset->controlId());
+    auto* tip = f.main.findChild<kivo::skin::CColorToolTip*>("graphTip");
+    QVERIFY(tip->isVisible());
+    QTEST(tip->text(), "tip");
+    QCOMPARE(tip->size(), QSize(46, 20));
+    emit unset->drawnIdle(unset->controlId());
+    QVERIFY(!tip->isVisible());
 }
 
 QTEST_MAIN(ViewerTest)
