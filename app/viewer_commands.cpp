@@ -551,7 +551,7 @@ void CKivoViewerDlg::fullScreenToggle() {
         }
         video1_->show();
         if (mainPlayer_.videoStreamCount() > 1) {
-            video2_->show();
+            video2_->placeAndShow();
         }
         fullScreen_->hide();
     } else {

@@ -426,6 +426,8 @@ void CKivoViewerDlg::buildChildWindows() {
     video2_->setTitleFont(fonts_.smallBold);
     video2_->setTitle(
         qs(cameraTitle(i18n::text(Text::Camera2, state_.languageIndex), state_.mirrorCam2)));
+    video2_->findChild<QWidget*>(QStringLiteral("video2Zoom"))
+        ->setToolTip(tableText(Text::TipZoomToggle, state_.languageIndex));
     video2_->raise();
     fullScreen_ = new CFullScreenDlg(this);
     mainPlayer_.initialise(video1_, video2_->videoArea());
@@ -450,8 +452,7 @@ void CKivoViewerDlg::startTimers() {
     make(kDisplayTick, kTickMs, false, [this] { displayTick(); });
     make(kShowVideo2, kVideo2DelayMs, true, [this] {
         if (!fullScreenVisible() && mainPlayer_.videoStreamCount() > 1) {
-            video2_->show();
-            video2_->raise();
+            video2_->placeAndShow();
         }
     });
     make(kMapFollow, kTickMs, false, [this] { mapFollow(); });

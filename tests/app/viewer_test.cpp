@@ -1,4 +1,5 @@
 #include "annotations/memo_dlg.h"
+#include "app/child_windows.h"
 #include "app/control_ids.h"
 #include "app/graph_dlg.h"
 #include "app/viewer_app.h"
@@ -236,6 +237,9 @@ private slots:
     void captureLocksForThreeSeconds();
     void captureThatCannotWriteSaysWhy();
     void graphShowsWithTheRecording();
+    void secondWindowStates_data();
+    void secondWindowStates();
+    void secondWindowDetachAndAttach();
     void graphMarkerQuestions_data();
     void graphMarkerQuestions();
     void graphMarkerTips_data();
@@ -1086,6 +1090,124 @@ void ViewerTest::graphMarkerTips() {
     QCOMPARE(tip->size(), QSize(46, 20));
     emit unset->drawnIdle(unset->controlId());
     QVERIFY(!tip->isVisible());
+}
+
+void ViewerTest::secondWindowStates_data() {
+    QTest::addColumn<QList<int>>("clicks");
+    QTest::addColumn<QRect>("window");
+    QTest::addColumn<QRect>("video");
+    QTest::addColumn<QPoint>("title");
+    QTest::addColumn<QPoint>("zoom");
+    QTest::addColumn<bool>("zoomEnabled");
+    QTest::addColumn<bool>("collapseShown");
+    QTest::addColumn<bool>("openShown");
+    QTest::addColumn<bool>("detachShown");
+    const QRect small(586, 306, 224, 186);
+    const QRect smallVideo(2, 19, 220, 165);
+    const QRect big(11, 0, 664, 537);
+    const QRect bigVideo(2, 40, 660, 495);
+    const QRect bar(586, 474, 224, 18);
+    const int zoom = CVideo2Dlg::kZoomId;
+    const int collapse = CVideo2Dlg::kCollapseId;
+    const int open = CVideo2Dlg::kOpenId;
+    const int detach = CVideo2Dlg::kDetachId;
+    QTest::addRow("open") << QList<int>{} << small << smallVideo << QPoint(41, 0) << QPoint(175, 1)
+                          << true << true << false << false;
+    QTest::addRow("zoomed") << QList<int>{zoom} << big << bigVideo << QPoint(260, 10)
+                            << QPoint(601, 12) << true << true << false << true;
+    QTest::addRow("collapsed") << QList<int>{collapse} << bar << smallVideo << QPoint(41, 0)
+                               << QPoint(175, 1) << false << false << true << false;
+    QTest::addRow("collapsed while zoomed: the bar")
+        << QList<int>{zoom, collapse} << bar << bigVideo << QPoint(41, 0) << QPoint(175, 1) << false
+        << false << true << false;
+    QTest::addRow("opened again: zoomed as before")
+        << QList<int>{zoom, collapse, open} << big << bigVideo << QPoint(260, 10) << QPoint(601, 12)
+        << true << true << false << true;
+    QTest::addRow("zoomed out while detached: docked again")
+        << QList<int>{zoom, detach, zoom} << small << smallVideo << QPoint(41, 0) << QPoint(175, 1)
+        << true << true << false << false;
+    QTest::addRow("zoomed twice") << QList<int>{zoom, zoom} << small << smallVideo << QPoint(41, 0)
+                                  << QPoint(175, 1) << true << true << false << false;
+}
+
+void ViewerTest::secondWindowStates() {
+    QFETCH(QList<int>, clicks);
+    QFETCH(QRect, window);
+    playFirstRow();
+    auto* video2 = window_->findChild<CVideo2Dlg*>("video2");
+    QTRY_VERIFY_WITH_TIMEOUT(video2->isVisible(), kWaitMs);
+    const char* names[] = {"video2Zoom", "video2Collapse", "video2Open", "video2Detach"};
+    const int ids[] = {CVideo2Dlg::kZoomId, CVideo2Dlg::kCollapseId, CVideo2Dlg::kOpenId,
+                       CVideo2Dlg::kDetachId};
+    const auto part = [video2](const char* name) {
+        return video2->findChild<CxSkinButton*>(QString::fromLatin1(name));
+    };
+    for (int id : clicks) {
+        const char* name = names[std::find(std::begin(ids), std::end(ids), id) - ids];
+        QVERIFY2(part(name)->isVisible(), name);
+        QTest::mouseClick(part(name), Qt::LeftButton);
+    }
+    QVERIFY(video2->isVisible());
+    QVERIFY(!video2->isWindow());
+    QCOMPARE(video2->geometry(), window);
+    QTEST(video2->findChild<QWidget*>("videoWindow2")->geometry(), "video");
+    QTEST(part("camera2Title")->pos(), "title");
+    QTEST(part("video2Zoom")->pos(), "zoom");
+    QTEST(part("video2Zoom")->isEnabled(), "zoomEnabled");
+    QTEST(part("video2Collapse")->isVisible(), "collapseShown");
+    QTEST(part("video2Open")->isVisible(), "openShown");
+    QTEST(part("video2Detach")->isVisible(), "detachShown");
+    QVERIFY(!part("video2Attach")->isVisible());
+    QCOMPARE(part("video2Zoom")->toolTip(), QStringLiteral("Screen Toggle Zoom"));
+    // Docked, it goes where the main window goes.
+    window_->move(window_->pos() + QPoint(40, 25));
+    QCOMPARE(video2->mapTo(window_.get(), QPoint(0, 0)), window.topLeft());
+}
+
+void ViewerTest::secondWindowDetachAndAttach() {
+    playFirstRow();
+    auto* video2 = window_->findChild<CVideo2Dlg*>("video2");
+    QTRY_VERIFY_WITH_TIMEOUT(video2->isVisible(), kWaitMs);
+    const auto part = [video2](const char* name) {
+        return video2->findChild<CxSkinButton*>(QString::fromLatin1(name));
+    };
+    QTest::mouseClick(part("video2Zoom"), Qt::LeftButton);
+    const QPoint docked = video2->mapToGlobal(QPoint(0, 0));
+    QTest::mouseClick(part("video2Detach"), Qt::LeftButton);
+    QVERIFY(!video2->isDocked());
+    QVERIFY(video2->isWindow());
+    QVERIFY(video2->isVisible());
+    QCOMPARE(video2->pos(), docked); // detached where it was
+    QVERIFY(part("video2Attach")->isVisible());
+    QVERIFY(!part("video2Detach")->isVisible());
+
+    // Dragged by its body.
+    const QPoint grab(300, 300);
+    QMouseEvent press(QEvent::MouseButtonPress, grab, video2->mapToGlobal(grab), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(video2, &press);
+    const QPoint to = video2->mapToGlobal(grab) + QPoint(120, 70);
+    QMouseEvent drag(QEvent::MouseMove, grab + QPoint(120, 70), to, Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(video2, &drag);
+    QCOMPARE(video2->pos(), docked + QPoint(120, 70));
+    // The main window moving leaves it where the user put it.
+    window_->move(window_->pos() + QPoint(40, 25));
+    QCOMPARE(video2->pos(), docked + QPoint(120, 70));
+
+    QTest::mouseClick(part("video2Attach"), Qt::LeftButton);
+    QVERIFY(video2->isDocked());
+    QVERIFY(!video2->isWindow());
+    QVERIFY(video2->isVisible());
+    QCOMPARE(video2->geometry(), QRect(11, 0, 664, 537));
+    QVERIFY(part("video2Detach")->isVisible());
+    // Hidden and shown again (full screen in and out), it keeps its state.
+    window_->command(ids::kFullScreen);
+    QVERIFY(!video2->isVisible());
+    window_->command(ids::kFullScreen);
+    QVERIFY(video2->isVisible());
+    QVERIFY(video2->isZoomed());
+    QCOMPARE(video2->geometry(), QRect(11, 0, 664, 537));
 }
 
 QTEST_MAIN(ViewerTest)
