@@ -262,6 +262,12 @@ private:
 void ViewerTest::initTestCase() {
     QStandardPaths::setTestModeEnabled(true);
     QVERIFY(dir_.isValid());
+    // A runtime folder of the tests' own: a viewer the user runs meanwhile holds its own lock.
+    const QString runtime = dir_.filePath(QStringLiteral("runtime"));
+    QVERIFY(QDir().mkpath(runtime));
+    QFile::setPermissions(runtime,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
     card_ = dir_.filePath(QStringLiteral("card"));
     for (const char* name : kCard) {
         const fs::path path = fs::path(card_.toStdString()) / name;
