@@ -203,28 +203,33 @@ void CVideo2Dlg::mouseMoveEvent(QMouseEvent* event) {
 
 CFullScreenDlg::CFullScreenDlg(QWidget* owner)
     : QWidget(owner, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
-    const QRect screen = QGuiApplication::primaryScreen() != nullptr
-                             ? QGuiApplication::primaryScreen()->geometry()
-                             : QRect(0, 0, 1024, 600);
-    placeHidden(this, "fullScreenWindow", QRect(0, 0, screen.width(), screen.height()));
-    const QRect area(0, kBarHeight, screen.width(), screen.height() - kBarHeight);
+    setObjectName(QStringLiteral("fullScreenWindow"));
+    hide();
     first_ = new player::CTesVideoView(QStringLiteral("Video window 1"), this);
     first_->setObjectName(QStringLiteral("fullScreenArea1"));
-    first_->setGeometry(area);
     second_ = new player::CTesVideoView(QStringLiteral("Video window 2"), this);
     second_->setObjectName(QStringLiteral("fullScreenArea2"));
-    second_->setGeometry(area);
     second_->hide();
-    const auto bar = [this](const char* name, const QRect& place) {
+    const auto bar = [this](const char* name) {
         auto* text = new skin::CSkinStatic(-1, this);
         text->setObjectName(QString::fromLatin1(name));
-        text->setGeometry(place);
         text->setTransparent(true);
         text->setTextColor(Qt::white);
         return text;
     };
-    caption_ = bar("fullScreenCaption", QRect(0, 0, 100, kBarHeight));
-    help_ = bar("fullScreenHelp", QRect(100, 0, screen.width() - 200, kBarHeight));
+    caption_ = bar("fullScreenCaption");
+    help_ = bar("fullScreenHelp");
+    cover(QGuiApplication::primaryScreen() != nullptr ? QGuiApplication::primaryScreen()->geometry()
+                                                      : QRect(0, 0, 1024, 600));
+}
+
+void CFullScreenDlg::cover(const QRect& screen) {
+    setGeometry(screen);
+    const QRect area(0, kBarHeight, screen.width(), screen.height() - kBarHeight);
+    first_->setGeometry(area);
+    second_->setGeometry(area);
+    caption_->setGeometry(0, 0, kCaptionWidth, kBarHeight);
+    help_->setGeometry(kCaptionWidth, 0, screen.width() - 2 * kCaptionWidth, kBarHeight);
 }
 
 void CFullScreenDlg::setTexts(const QString& caption, const QString& keyHelp, const QFont& font) {

@@ -106,8 +106,12 @@ class CFullScreenDlg : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kBarHeight = 40;
+    static constexpr int kCaptionWidth = 100;
 
     explicit CFullScreenDlg(QWidget* owner);
+
+    // Takes the whole of a screen (the one the main window is on).
+    void cover(const QRect& screen);
 
     player::CTesVideoView* area(int channel) const { return channel == 0 ? first_ : second_; }
     void setTexts(const QString& caption, const QString& keyHelp, const QFont& font);

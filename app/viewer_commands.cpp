@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QScreen>
 #include <filesystem>
 
 // The main window's commands: folder, rows, transport, rate and sound, mirroring, full screen,
@@ -573,6 +574,9 @@ void CKivoViewerDlg::fullScreenToggle() {
         fullScreen_->setTexts(tableText(Text::Camera1, state_.languageIndex),
                               tableText(Text::FullScreenKeyHelp, state_.languageIndex),
                               fonts_.largeBold);
+        if (const QScreen* shownOn = screen()) {
+            fullScreen_->cover(shownOn->geometry());
+        }
         fullScreen_->show();
         fullScreen_->raise();
     }

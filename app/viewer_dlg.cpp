@@ -752,7 +752,8 @@ bool CKivoViewerDlg::eventFilter(QObject* watched, QEvent* event) {
             return false;
         }
     }
-    if (widget->window() != this) {
+    // A detached second video window is a window of its own; its keys are the main window's.
+    if (widget->window() != this && widget->window() != video2_) {
         return false;
     }
     switch (event->type()) {

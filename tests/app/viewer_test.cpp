@@ -240,6 +240,8 @@ private slots:
     void secondWindowStates_data();
     void secondWindowStates();
     void secondWindowDetachAndAttach();
+    void fullScreenAtThePositionReached_data();
+    void fullScreenAtThePositionReached();
     void graphMarkerQuestions_data();
     void graphMarkerQuestions();
     void graphMarkerTips_data();
@@ -1214,6 +1216,64 @@ void ViewerTest::secondWindowDetachAndAttach() {
     QVERIFY(video2->isVisible());
     QVERIFY(video2->isZoomed());
     QCOMPARE(video2->geometry(), QRect(11, 0, 664, 537));
+}
+
+void ViewerTest::fullScreenAtThePositionReached_data() {
+    QTest::addColumn<bool>("pauseFirst");
+    QTest::addColumn<QString>("camera");
+    QTest::addRow("running: Enter switches the camera") << false << "Camera 2";
+    QTest::addRow("paused: Enter keeps the camera") << true << "Camera 1";
+}
+
+void ViewerTest::fullScreenAtThePositionReached() {
+    QFETCH(bool, pauseFirst);
+    playFirstRow();
+    QTRY_VERIFY_WITH_TIMEOUT(window_->playerSecond() >= 1, kWaitMs);
+    window_->command(ids::kPause);
+    const std::int64_t mainAt = window_->mainPlayer().player()->position();
+    button("fullScreen")->click();
+    auto* full = window_->findChild<QWidget*>("fullScreenWindow");
+    QVERIFY(full->isVisible());
+    QCOMPARE(full->geometry(), window_->screen()->geometry());
+    auto* help = full->findChild<kivo::skin::CSkinStatic*>("fullScreenHelp");
+    QCOMPARE(help->geometry(), QRect(100, 0, full->width() - 200, 40));
+    QCOMPARE(help->text(), QStringLiteral("[ ESC ] Full Screen Exit      [    SPACE   ] Pause / "
+                                          "Play           [ ENTER ] Camera Change "));
+    kivo::player::ChannelPlayer* fullPlayer = window_->fullScreenPlayer().player();
+    // Entered where the main window was (the seek lands on the next picture's time).
+    constexpr std::int64_t kFrame100ns = 1'000'000; // one picture at 10 per second
+    QTRY_VERIFY_WITH_TIMEOUT(qAbs(fullPlayer->position() - mainAt) <= kFrame100ns, kWaitMs);
+
+    // No mouse input: a click or a wheel turn changes nothing.
+    const int volume = window_->state().volume;
+    QTest::mouseClick(full->findChild<QWidget*>("fullScreenArea1"), Qt::LeftButton);
+    QWheelEvent wheel(QPointF(50, 50), full->mapToGlobal(QPointF(50, 50)), {}, {0, 120},
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(full, &wheel);
+    QVERIFY(full->isVisible());
+    QCOMPARE(window_->state().volume, volume);
+    QCOMPARE(window_->fullScreenPlayer().state(),
+             std::optional<PlayerState>(kivo::player::Running));
+
+    if (pauseFirst) {
+        QTest::keyClick(full, Qt::Key_Space);
+        QCOMPARE(window_->fullScreenPlayer().state(),
+                 std::optional<PlayerState>(kivo::player::Paused));
+    }
+    QTest::keyClick(full, Qt::Key_Return);
+    QTEST(full->findChild<kivo::skin::CSkinStatic*>("fullScreenCaption")->text(), "camera");
+
+    if (!pauseFirst) {
+        QTest::keyClick(full, Qt::Key_Space);
+    }
+    const std::int64_t fullAt = fullPlayer->position();
+    QTest::keyClick(full, Qt::Key_Escape);
+    QVERIFY(!full->isVisible());
+    // Left where full screen had got to; the main player runs on from there.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        qAbs(window_->mainPlayer().player()->position() - fullAt) <= 2 * kFrame100ns, kWaitMs);
+    QCOMPARE(window_->mainPlayer().state(), std::optional<PlayerState>(kivo::player::Running));
+    QVERIFY(window_->findChild<QWidget*>("video2")->isVisible());
 }
 
 QTEST_MAIN(ViewerTest)
