@@ -1202,6 +1202,12 @@ void ViewerTest::secondWindowDetachAndAttach() {
     // The main window moving leaves it where the user put it.
     window_->move(window_->pos() + QPoint(40, 25));
     QCOMPARE(video2->pos(), docked + QPoint(120, 70));
+    // Its keys, now that it is a window of its own.
+    QTest::keyClick(video2, Qt::Key_2);
+    QVERIFY(window_->state().mirrorCam2);
+    QCOMPARE(video2->title(), QStringLiteral("\u25D1\u3000Camera 2"));
+    QTest::keyClick(video2, Qt::Key_Space);
+    QCOMPARE(window_->controlMode(), kPaused);
 
     QTest::mouseClick(part("video2Attach"), Qt::LeftButton);
     QVERIFY(video2->isDocked());
