@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QScreen>
 #include <filesystem>
 
 // The main window's commands: folder, rows, transport, rate and sound, mirroring, full screen,
@@ -103,8 +104,11 @@ void CKivoViewerDlg::command(int id) {
     case ids::kDescending:
         sortCommand(id);
         break;
+    case ids::kCapture:
+        captureCommand();
+        break;
     default:
-        // Capture (1005) and print (1010) belong to the capture and report windows.
+        // Print (1010) belongs to the report window.
         break;
     }
 }
@@ -281,10 +285,48 @@ void CKivoViewerDlg::readDriveDataAndAnnotations() {
 
 void CKivoViewerDlg::prepareDisplay() {
     showTotals();
-    // The graph strip is set up here once it draws (it stays hidden until then).
+    if (driveData_.hasTables() || annotations_.hasBookmarkFlags()) {
+        GraphTables tables;
+        tables.ticks = &annotations_.sliderTicks();
+        if (driveData_.hasTables()) {
+            tables.gMagnitude = &driveData_.gMagnitude;
+            tables.speedKmh = &driveData_.speedKmh;
+        }
+        if (annotations_.hasBookmarkFlags()) {
+            tables.bookmarkFlags = &annotations_.bookmarkFlags();
+        }
+        graph_->setUp(state_.languageIndex, state_.layoutTier, state_.durationSeconds, tables,
+                      fonts_.normal);
+        graph_->show();
+    }
     timer(kDisplayTick)->start();
     timer(kMapFollow)->start();
     setControlState(mode_); // the bookmark buttons follow the flags just read
+}
+
+// ---- graph strip ----
+
+bool CKivoViewerDlg::jumpToMarker(int second) {
+    const bool wasRunning = mainPlayer_.state() == player::Running;
+    goToSecond(second);
+    pause();
+    return wasRunning;
+}
+
+void CKivoViewerDlg::resumeAfterMarker() {
+    play();
+}
+
+bool CKivoViewerDlg::askAboveMarker(const QString& question, QPoint pointer) {
+    return prompts_->askYesNoAbove(this, question, state_.languageIndex, pointer);
+}
+
+bool CKivoViewerDlg::changeBookmark(int second, bool set) {
+    const bool done = set ? annotations_.addBookmark(second) : annotations_.removeBookmark(second);
+    if (done) {
+        position_->update(); // the slider draws the bookmarks
+    }
+    return done;
 }
 
 // ---- transport ----
@@ -506,7 +548,7 @@ void CKivoViewerDlg::fullScreenToggle() {
         }
         video1_->show();
         if (mainPlayer_.videoStreamCount() > 1) {
-            video2_->show();
+            video2_->placeAndShow();
         }
         fullScreen_->hide();
     } else {
@@ -528,6 +570,9 @@ void CKivoViewerDlg::fullScreenToggle() {
         fullScreen_->setTexts(tableText(Text::Camera1, state_.languageIndex),
                               tableText(Text::FullScreenKeyHelp, state_.languageIndex),
                               fonts_.largeBold);
+        if (const QScreen* shownOn = screen()) {
+            fullScreen_->cover(shownOn->geometry());
+        }
         fullScreen_->show();
         fullScreen_->raise();
     }

@@ -7,6 +7,7 @@
 #include "app/viewer_shared.h"
 #include "drivedata/distance.h"
 #include "player/video_view.h"
+#include "report/still_capture.h"
 #include "resources/skin_palette.h"
 #include "resources/skin_resources.h"
 #include "skin/color_tooltip.h"
@@ -206,6 +207,11 @@ void CKivoViewerDlg::initialisePaths(const ViewerOptions& options) {
         runtime = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
     }
     state_.driveRoot = (runtime + QStringLiteral("/kivoviewer/")).toStdString();
+    captureFolder_ = options.captureFolder.empty()
+                         ? report::captureFolder(
+                               program.absolutePath(),
+                               QStandardPaths::writableLocation(QStandardPaths::PicturesLocation))
+                         : QString::fromStdString(options.captureFolder);
     ini_ = std::make_unique<CIniFile>(
         options.settingsFile.empty() ? settingsFilePath(state_.programFolder, state_.programName)
                                      : options.settingsFile);
@@ -408,7 +414,7 @@ void CKivoViewerDlg::buildChildWindows() {
     recList_ = new catalogue::CRecListDlg(*this, recordings_, state_.languageIndex, this);
     recList_->setGeometry(kRecList);
     recList_->hide();
-    graph_ = new CGraphDlg(this);
+    graph_ = new CGraphDlg(this, this);
     smallMap_ = new CSmallMapDlg(this);
     largeMap_ = new CLargeMapDlg(this);
     captureMap_ = new CCaptureMapDlg(this);
@@ -420,6 +426,8 @@ void CKivoViewerDlg::buildChildWindows() {
     video2_->setTitleFont(fonts_.smallBold);
     video2_->setTitle(
         qs(cameraTitle(i18n::text(Text::Camera2, state_.languageIndex), state_.mirrorCam2)));
+    video2_->findChild<QWidget*>(QStringLiteral("video2Zoom"))
+        ->setToolTip(tableText(Text::TipZoomToggle, state_.languageIndex));
     video2_->raise();
     fullScreen_ = new CFullScreenDlg(this);
     mainPlayer_.initialise(video1_, video2_->videoArea());
@@ -444,8 +452,7 @@ void CKivoViewerDlg::startTimers() {
     make(kDisplayTick, kTickMs, false, [this] { displayTick(); });
     make(kShowVideo2, kVideo2DelayMs, true, [this] {
         if (!fullScreenVisible() && mainPlayer_.videoStreamCount() > 1) {
-            video2_->show();
-            video2_->raise();
+            video2_->placeAndShow();
         }
     });
     make(kMapFollow, kTickMs, false, [this] { mapFollow(); });
@@ -745,7 +752,8 @@ bool CKivoViewerDlg::eventFilter(QObject* watched, QEvent* event) {
             return false;
         }
     }
-    if (widget->window() != this) {
+    // A detached second video window is a window of its own; its keys are the main window's.
+    if (widget->window() != this && widget->window() != video2_) {
         return false;
     }
     switch (event->type()) {

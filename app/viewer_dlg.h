@@ -1,6 +1,7 @@
 #pragma once
 
 #include "annotations/annotation_store.h"
+#include "app/graph_dlg.h"
 #include "app/ini_file.h"
 #include "app/main_window_state.h"
 #include "app/viewer_prompts.h"
@@ -32,7 +33,6 @@ class CColorToolTip;
 
 namespace kivo::app {
 
-class CGraphDlg;
 class CSmallMapDlg;
 class CLargeMapDlg;
 class CCaptureMapDlg;
@@ -54,11 +54,12 @@ struct ViewerOptions {
     ViewerPrompts* prompts = nullptr;       // the boxes when null
     std::string settingsFile;               // beside the program, or the user's config, when empty
     std::optional<LanguageChoice> language; // from the locale when empty
+    std::string captureFolder;              // beside the program or in the pictures when empty
 };
 
 // The main window: the 1024 x 600 borderless window with the pictures, the list, the transport
 // and the drive data, and every command, key and timer that drives them.
-class CKivoViewerDlg : public QDialog, public catalogue::RecListOwner {
+class CKivoViewerDlg : public QDialog, public catalogue::RecListOwner, public GraphOwner {
     Q_OBJECT
 public:
     static constexpr int kWidth = 1024;
@@ -97,6 +98,12 @@ public:
     void mirrorToggle(int camera) override;
     void enterOnPlayingRow() override;
     void escapeFullScreen() override;
+
+    // The graph strip's requests.
+    bool jumpToMarker(int second) override;
+    void resumeAfterMarker() override;
+    bool askAboveMarker(const QString& question, QPoint pointer) override;
+    bool changeBookmark(int second, bool set) override;
 
 signals:
     // A recording was opened and its drive data and annotations read.
@@ -152,6 +159,7 @@ private:
     void setupCommand();
     void aboutCommand();
     void memoCommand();
+    void captureCommand();
     void minimiseCommand();
     void closeCommand();
     void shutdown();
@@ -216,6 +224,7 @@ private:
     skin::CSkinEdit* memo_ = nullptr;
     int pressX_ = 0;
     std::string openPath_; // the recording open in the main player
+    QString captureFolder_;
 
     player::CTesVideoView* video1_ = nullptr;
     catalogue::CRecListDlg* recList_ = nullptr;

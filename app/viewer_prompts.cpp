@@ -2,7 +2,9 @@
 
 #include "skin/message_box.h"
 
+#include <QDesktopServices>
 #include <QFileDialog>
+#include <QUrl>
 
 namespace kivo::app {
 
@@ -20,8 +22,33 @@ bool BoxPrompts::askYesNo(QWidget* owner, const QString& question, int languageI
     return box.exec() == 1;
 }
 
+bool BoxPrompts::askYesNoAbove(QWidget* owner, const QString& question, int languageIndex,
+                               QPoint pointer) {
+    constexpr int kGapAbovePointer = 35;
+    skin::CMsgBoxDlg box(owner, skin::CMsgBoxDlg::Question, question, languageIndex);
+    const QSize size(skin::CMsgBoxDlg::kWidth, skin::CMsgBoxDlg::kHeight);
+    box.setPlace(QRect(
+        QPoint(pointer.x() - size.width() / 2, pointer.y() - kGapAbovePointer - size.height()),
+        size));
+    return box.exec() == 1;
+}
+
 void BoxPrompts::warn(QWidget* owner, const QString& message, int languageIndex) {
     skin::CMsgBoxDlg::notice(owner, skin::CMsgBoxDlg::Warning, message, languageIndex);
+}
+
+void BoxPrompts::warnWithDetail(QWidget* owner, const QString& message, const QString& detail,
+                                int languageIndex) {
+    skin::CMsgBoxDlg::notice(owner, skin::CMsgBoxDlg::Warning, message, languageIndex, detail);
+}
+
+bool BoxPrompts::askOpenFolder(QWidget* owner, const QString& message, const QString& open,
+                               const QString& close, int languageIndex) {
+    return skin::CMsgBoxDlg::twoButtons(owner, message, open, close, languageIndex) == 1;
+}
+
+void BoxPrompts::openFolder(const QString& folder) {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
 }
 
 } // namespace kivo::app

@@ -60,6 +60,9 @@ constexpr std::array<TextRow, kTextRowCount> kRows = {{
     // CaptureComplete
     {"캡쳐가 완료되었습니다.", "Capturing is complete.", "Capture Complete.", "完成截屏",
      "Выделение было произведено.", ""},
+    // CaptureFailed (the file and the reason follow under it)
+    {"캡쳐 파일을 저장하지 못했습니다.", "The picture could not be saved.", "Capture Error.",
+     "截屏保存失败", "Не удалось сохранить снимок.", ""},
     // PreparingPrint
     {"인쇄를 준비중 입니다. 잠시만 기다려 주십시오.",
      "Preparing the printing...\nPlease wait for a moment.", "Prepare printing...",

@@ -50,6 +50,7 @@ enum class Text : int {
     RemoveBookmarkQuestion,
     CharacterLimited,
     CaptureComplete,
+    CaptureFailed,
     PreparingPrint,
     FileNotAvailable,
     PlaybackFailed,

@@ -1,5 +1,7 @@
 #include "annotations/memo_dlg.h"
+#include "app/child_windows.h"
 #include "app/control_ids.h"
+#include "app/graph_dlg.h"
 #include "app/viewer_app.h"
 #include "app/viewer_dlg.h"
 #include "catalogue/load_rec_dlg.h"
@@ -13,6 +15,7 @@
 #include "skin/skin_edit.h"
 #include "skin/skin_slider.h"
 #include "skin/skin_static.h"
+#include "tests/support/exif_tool.h"
 #include "tools/samplegen/sample_writer.h"
 
 #include <QDirIterator>
@@ -47,9 +50,31 @@ public:
         questions << question;
         return answer;
     }
+    bool askYesNoAbove(QWidget*, const QString& question, int, QPoint pointer) override {
+        questions << question;
+        questionPointer = pointer;
+        return answer;
+    }
     void warn(QWidget*, const QString& message, int) override { warnings << message; }
+    void warnWithDetail(QWidget*, const QString& message, const QString& detail, int) override {
+        warnings << message;
+        details << detail;
+    }
+    bool askOpenFolder(QWidget* owner, const QString& message, const QString& open,
+                       const QString& close, int) override {
+        completions << message + QLatin1Char('|') + open + QLatin1Char('|') + close;
+        ownerEnabledInBox = owner->isEnabled();
+        return openAnswer;
+    }
+    void openFolder(const QString& shown) override { opened << shown; }
 
     std::optional<QString> folder;
+    bool openAnswer = false;
+    bool ownerEnabledInBox = true;
+    QPoint questionPointer;
+    QStringList details;
+    QStringList completions;
+    QStringList opened;
     bool answer = false;
     QString pickerTitle;
     QStringList questions;
@@ -94,6 +119,76 @@ QStringList snapshot(const QString& folder) {
     files.sort();
     return files;
 }
+
+// How far two pictures are apart: the mean difference of their colour channels (0..255).
+double meanDifference(const QImage& a, const QImage& b) {
+    const QImage x = a.convertToFormat(QImage::Format_RGB32);
+    const QImage y = b.convertToFormat(QImage::Format_RGB32);
+    double sum = 0;
+    for (int row = 0; row < x.height(); ++row) {
+        for (int col = 0; col < x.width(); ++col) {
+            const QRgb p = x.pixel(col, row);
+            const QRgb q = y.pixel(col, row);
+            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) +
+                   std::abs(qBlue(p) - qBlue(q));
+        }
+    }
+    return sum / (3.0 * x.width() * x.height());
+}
+
+// The main window as the graph strip sees it.
+class TestGraphOwner : public GraphOwner {
+public:
+    bool jumpToMarker(int second) override {
+        jumps << second;
+        return running;
+    }
+    void resumeAfterMarker() override { ++resumed; }
+    bool askAboveMarker(const QString& question, QPoint pointer) override {
+        questions << question;
+        asked = pointer;
+        return answer;
+    }
+    bool changeBookmark(int second, bool set) override {
+        changes << (set ? second : -second);
+        return storeTakesIt;
+    }
+
+    bool running = false;
+    bool answer = false;
+    bool storeTakesIt = true;
+    int resumed = 0;
+    QPoint asked;
+    QList<int> jumps;
+    QList<int> changes;
+    QStringList questions;
+};
+
+// A strip over a stand-in main window, set up for a recording of the duration.
+struct GraphFixture {
+    explicit GraphFixture(int duration, int flaggedSecond = -1) {
+        const int scale = duration < 1 ? 100 : duration;
+        for (int s = 0; s <= scale; ++s) {
+            ticks.push_back(s * 720 / scale);
+            flags.push_back(s == flaggedSecond ? 1 : 0);
+            speed.push_back(s);
+            g.push_back(s % 7);
+        }
+        main.resize(1024, 600);
+        graph = new CGraphDlg(&main, &owner);
+        GraphTables tables{&ticks, &g, &speed, &flags};
+        graph->setUp(1, 1, duration, tables, QFont());
+        main.show();
+        graph->show();
+    }
+    std::vector<int> ticks;
+    std::vector<std::uint8_t> flags;
+    std::vector<std::int32_t> speed;
+    std::vector<std::int32_t> g;
+    QWidget main;
+    TestGraphOwner owner;
+    CGraphDlg* graph;
+};
 
 } // namespace
 
@@ -140,6 +235,20 @@ private slots:
     void closeAsksFirst();
     void systemCloseSkipsTheQuestion();
     void secondStartEndsSilently();
+    void captureWritesEachCamera_data();
+    void captureWritesEachCamera();
+    void captureLocksForThreeSeconds();
+    void captureThatCannotWriteSaysWhy();
+    void graphShowsWithTheRecording();
+    void secondWindowStates_data();
+    void secondWindowStates();
+    void secondWindowDetachAndAttach();
+    void fullScreenAtThePositionReached_data();
+    void fullScreenAtThePositionReached();
+    void graphMarkerQuestions_data();
+    void graphMarkerQuestions();
+    void graphMarkerTips_data();
+    void graphMarkerTips();
 
 private:
     void loadCard(const QString& folder);
@@ -150,6 +259,7 @@ private:
     QTemporaryDir dir_;
     QString card_;
     QString settings_;
+    QString captures_;
     TestPrompts prompts_;
     std::unique_ptr<CKivoViewerDlg> window_;
 };
@@ -180,6 +290,9 @@ void ViewerTest::init() {
     ViewerOptions options;
     options.prompts = &prompts_;
     options.settingsFile = settings_.toStdString();
+    captures_ = dir_.filePath(QStringLiteral("captures"));
+    fs::remove_all(captures_.toStdString());
+    options.captureFolder = captures_.toStdString();
     options.language = LanguageChoice{1, true};
     window_ = std::make_unique<CKivoViewerDlg>(options);
     window_->show();
@@ -816,6 +929,384 @@ void ViewerTest::secondStartEndsSilently() {
     CKivoViewerApp second;
     QCOMPARE(second.run(QString()), 0); // returns at once: a running viewer holds the lock
     QCOMPARE(QApplication::topLevelWidgets().size(), windowsBefore);
+}
+
+void ViewerTest::captureWritesEachCamera_data() {
+    QTest::addColumn<int>("row");
+    QTest::addColumn<bool>("rear");
+    QTest::addColumn<bool>("open");
+    QTest::addRow("two cameras, folder opened") << 0 << true << true;
+    QTest::addRow("front camera only, box closed") << 3 << false << false;
+}
+
+void ViewerTest::captureWritesEachCamera() {
+    QFETCH(int, row);
+    QFETCH(bool, rear);
+    QFETCH(bool, open);
+    loadCard(card_);
+    window_->playRow(row);
+    auto* front = window_->findChild<kivo::player::CTesVideoView*>("videoWindow1");
+    QTRY_VERIFY_WITH_TIMEOUT(!front->currentFrame().isNull(), kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(window_->playerSecond(), 1, kWaitMs);
+    window_->command(ids::kPause);
+    prompts_.openAnswer = open;
+    button("capture")->click();
+
+    QCOMPARE(prompts_.completions,
+             QStringList{QStringLiteral("Capturing is complete.|Open|Close")});
+    QVERIFY(!prompts_.ownerEnabledInBox);
+    QVERIFY(window_->isEnabled());
+    QCOMPARE(prompts_.opened, open ? QStringList{captures_} : QStringList{});
+    QCOMPARE(window_->controlMode(), kPaused); // paused before, paused after
+    QVERIFY(prompts_.warnings.isEmpty());
+
+    const QStringList fronts = QDir(captures_).entryList({QStringLiteral("*_front.jpg")});
+    const QStringList rears = QDir(captures_).entryList({QStringLiteral("*_rear.jpg")});
+    QCOMPARE(fronts.size(), 1);
+    QCOMPARE(rears.size(), rear ? 1 : 0);
+    QVERIFY(QRegularExpression(QStringLiteral("^\\d{8}_\\d{6}_front\\.jpg$"))
+                .match(fronts.first())
+                .hasMatch());
+    // The files hold the streams' own pictures, as the engine gives them at this position.
+    const QStringList files = fronts + rears;
+    for (int channel = 0; channel < files.size(); ++channel) {
+        const QImage saved(captures_ + QLatin1Char('/') + files[channel]);
+        QImage shown;
+        QVERIFY(window_->mainPlayer().captureFrame(channel, shown));
+        QCOMPARE(saved.size(), channel == 0 ? QSize(160, 90) : QSize(96, 54));
+        QCOMPARE(shown.size(), saved.size());
+        QVERIFY2(meanDifference(saved, shown) < 6.0, qPrintable(files[channel]));
+    }
+
+    const QJsonObject exif = kivo::test::exifOf(captures_ + QLatin1Char('/') + fronts.first());
+    if (exif.isEmpty()) {
+        QSKIP("exiftool is not installed");
+    }
+    const QString day =
+        row == 0 ? QStringLiteral("2013:04:05 12:00:01") : QStringLiteral("2013:04:06 01:00:01");
+    QCOMPARE(exif.value("DateTimeOriginal").toString(), day);
+    QCOMPARE(exif.value("ImageDescription").toString(), QStringLiteral("Front camera"));
+    const kivo::drivedata::GpsFix fix = window_->driveData().fixes[1];
+    QVERIFY(qAbs(exif.value("GPSLatitude").toDouble() - fix.latitude) < 1e-6);
+    QVERIFY(qAbs(exif.value("GPSLongitude").toDouble() - fix.longitude) < 1e-6);
+    QCOMPARE(exif.value("GPSSpeed").toInt(), window_->driveData().speedKmh[1]);
+    if (rear) {
+        QCOMPARE(kivo::test::exifOf(captures_ + QLatin1Char('/') + rears.first())
+                     .value("ImageDescription"),
+                 QStringLiteral("Rear camera"));
+    }
+}
+
+void ViewerTest::captureLocksForThreeSeconds() {
+    playFirstRow();
+    auto* front = window_->findChild<kivo::player::CTesVideoView*>("videoWindow1");
+    QTRY_VERIFY_WITH_TIMEOUT(!front->currentFrame().isNull(), kWaitMs);
+    window_->command(ids::kCapture);
+    QCOMPARE(prompts_.completions.size(), 1);
+    QCOMPARE(window_->controlMode(), kPlaying); // paused for the capture, then played again
+    QVERIFY(window_->state().commandLock);
+    QTimer* lock = window_->timer(14);
+    QVERIFY(lock->isActive());
+    QCOMPARE(lock->interval(), 3000);
+
+    fs::remove_all(captures_.toStdString());
+    window_->command(ids::kCapture); // within the three seconds: ignored
+    QCOMPARE(prompts_.completions.size(), 1);
+    QVERIFY(!QDir(captures_).exists());
+
+    lock->start(0); // the three seconds are up
+    QTRY_VERIFY(!window_->state().commandLock);
+    window_->command(ids::kCapture);
+    QCOMPARE(prompts_.completions.size(), 2);
+}
+
+void ViewerTest::captureThatCannotWriteSaysWhy() {
+    playFirstRow();
+    auto* front = window_->findChild<kivo::player::CTesVideoView*>("videoWindow1");
+    QTRY_VERIFY_WITH_TIMEOUT(!front->currentFrame().isNull(), kWaitMs);
+    // A file where the folder should be: no one, not even root, can write into it.
+    QFile blocker(captures_);
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    window_->command(ids::kCapture);
+    QCOMPARE(prompts_.warnings, QStringList{QStringLiteral("The picture could not be saved.")});
+    QCOMPARE(prompts_.details.size(), 1);
+    QVERIFY2(prompts_.details.first().contains(QStringLiteral("_front.jpg: ")),
+             qPrintable(prompts_.details.first()));
+    QVERIFY(prompts_.completions.isEmpty());
+    QVERIFY(window_->isEnabled());
+    QCOMPARE(window_->controlMode(), kPlaying);
+}
+
+void ViewerTest::graphShowsWithTheRecording() {
+    playFirstRow();
+    auto* graph = window_->findChild<CGraphDlg*>("graph");
+    QVERIFY(graph->isVisible());
+    QCOMPARE(graph->geometry(), QRect(90, 521, 720, 43));
+    QCOMPARE(graph->markerCount(), 0); // three seconds: no markers
+    window_->command(ids::kFolder);    // back to the list: the strip goes
+    QVERIFY(!graph->isVisible());
+}
+
+void ViewerTest::graphMarkerQuestions_data() {
+    QTest::addColumn<int>("duration");
+    QTest::addColumn<int>("flagged");
+    QTest::addColumn<int>("k");
+    QTest::addColumn<bool>("running");
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<bool>("stored");
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<bool>("setAfter");
+    const QString create = QStringLiteral("Do you want to create the bookmakr?");
+    const QString remove = QStringLiteral("Do you want to remove the bookmark?");
+    QTest::addRow("create at 00:10 while playing")
+        << 61 << -1 << 2 << true << true << true << "[ 00:10 ] " + create << true;
+    QTest::addRow("remove at 00:05 while paused")
+        << 61 << 5 << 1 << false << true << true << "[ 00:05 ] " + remove << false;
+    QTest::addRow("answered no while playing")
+        << 61 << -1 << 3 << true << false << true << "[ 00:15 ] " + create << false;
+    QTest::addRow("the store refuses")
+        << 61 << 5 << 1 << false << true << false << "[ 00:05 ] " + remove << true;
+    QTest::addRow("percent mode") << 0 << -1 << 2 << false << true << true << "[ 10 % ] " + create
+                                  << true;
+}
+
+void ViewerTest::graphMarkerQuestions() {
+    QFETCH(int, duration);
+    QFETCH(int, flagged);
+    QFETCH(int, k);
+    QFETCH(bool, running);
+    QFETCH(bool, answer);
+    QFETCH(bool, stored);
+    QFETCH(QString, question);
+    QFETCH(bool, setAfter);
+    GraphFixture f(duration, flagged);
+    f.owner.running = running;
+    f.owner.answer = answer;
+    f.owner.storeTakesIt = stored;
+    CxSkinButton* set = f.graph->findChild<CxSkinButton*>(QStringLiteral("setMarker%1").arg(k));
+    CxSkinButton* unset = f.graph->findChild<CxSkinButton*>(QStringLiteral("unsetMarker%1").arg(k));
+    QVERIFY(set != nullptr && unset != nullptr);
+    QCOMPARE(set->controlId(), 25000 + k);
+    QCOMPARE(set->geometry(), QRect(f.ticks[std::size_t(5 * k)] - 6, 0, 13, 44));
+    QCOMPARE(set->isVisible(), flagged == 5 * k);
+    CxSkinButton* shown = set->isVisible() ? set : unset;
+    // A point of the marker's shape.
+    const QPoint inside =
+        shown->mask().isEmpty() ? shown->rect().center() : shown->mask().begin()->center();
+    QTest::mouseClick(shown, Qt::LeftButton, {}, inside);
+    QCOMPARE(f.owner.jumps, QList<int>{5 * k});
+    QCOMPARE(f.owner.questions, QStringList{question});
+    QCOMPARE(f.owner.changes.size(), answer ? 1 : 0);
+    QCOMPARE(set->isVisible(), setAfter);
+    QCOMPARE(unset->isVisible(), !setAfter);
+    QCOMPARE(f.owner.resumed, running ? 1 : 0);
+}
+
+void ViewerTest::graphMarkerTips_data() {
+    QTest::addColumn<int>("duration");
+    QTest::addColumn<int>("k");
+    QTest::addColumn<QString>("tip");
+    QTest::addRow("seconds") << 130 << 13 << "01:05";
+    QTest::addRow("percent") << 0 << 19 << "95 %";
+}
+
+void ViewerTest::graphMarkerTips() {
+    QFETCH(int, duration);
+    QFETCH(int, k);
+    GraphFixture f(duration);
+    CxSkinButton* unset = f.graph->findChild<CxSkinButton*>(QStringLiteral("unsetMarker%1").arg(k));
+    QVERIFY(unset != nullptr);
+    QCOMPARE(unset->cursor().shape(), Qt::PointingHandCursor);
+    emit unset->drawnActive(unset->controlId());
+    auto* tip = f.main.findChild<kivo::skin::CColorToolTip*>("graphTip");
+    QVERIFY(tip->isVisible());
+    QTEST(tip->text(), "tip");
+    QCOMPARE(tip->size(), QSize(46, 20));
+    emit unset->drawnIdle(unset->controlId());
+    QVERIFY(!tip->isVisible());
+}
+
+void ViewerTest::secondWindowStates_data() {
+    QTest::addColumn<QList<int>>("clicks");
+    QTest::addColumn<QRect>("window");
+    QTest::addColumn<QRect>("video");
+    QTest::addColumn<QPoint>("title");
+    QTest::addColumn<QPoint>("zoom");
+    QTest::addColumn<bool>("zoomEnabled");
+    QTest::addColumn<bool>("collapseShown");
+    QTest::addColumn<bool>("openShown");
+    QTest::addColumn<bool>("detachShown");
+    const QRect small(586, 306, 224, 186);
+    const QRect smallVideo(2, 19, 220, 165);
+    const QRect big(11, 0, 664, 537);
+    const QRect bigVideo(2, 40, 660, 495);
+    const QRect bar(586, 474, 224, 18);
+    const int zoom = CVideo2Dlg::kZoomId;
+    const int collapse = CVideo2Dlg::kCollapseId;
+    const int open = CVideo2Dlg::kOpenId;
+    const int detach = CVideo2Dlg::kDetachId;
+    QTest::addRow("open") << QList<int>{} << small << smallVideo << QPoint(41, 0) << QPoint(175, 1)
+                          << true << true << false << false;
+    QTest::addRow("zoomed") << QList<int>{zoom} << big << bigVideo << QPoint(260, 10)
+                            << QPoint(601, 12) << true << true << false << true;
+    QTest::addRow("collapsed") << QList<int>{collapse} << bar << smallVideo << QPoint(41, 0)
+                               << QPoint(175, 1) << false << false << true << false;
+    QTest::addRow("collapsed while zoomed: the bar")
+        << QList<int>{zoom, collapse} << bar << bigVideo << QPoint(41, 0) << QPoint(175, 1) << false
+        << false << true << false;
+    QTest::addRow("opened again: zoomed as before")
+        << QList<int>{zoom, collapse, open} << big << bigVideo << QPoint(260, 10) << QPoint(601, 12)
+        << true << true << false << true;
+    QTest::addRow("zoomed out while detached: docked again")
+        << QList<int>{zoom, detach, zoom} << small << smallVideo << QPoint(41, 0) << QPoint(175, 1)
+        << true << true << false << false;
+    QTest::addRow("zoomed twice") << QList<int>{zoom, zoom} << small << smallVideo << QPoint(41, 0)
+                                  << QPoint(175, 1) << true << true << false << false;
+}
+
+void ViewerTest::secondWindowStates() {
+    QFETCH(QList<int>, clicks);
+    QFETCH(QRect, window);
+    playFirstRow();
+    auto* video2 = window_->findChild<CVideo2Dlg*>("video2");
+    QTRY_VERIFY_WITH_TIMEOUT(video2->isVisible(), kWaitMs);
+    const char* names[] = {"video2Zoom", "video2Collapse", "video2Open", "video2Detach"};
+    const int ids[] = {CVideo2Dlg::kZoomId, CVideo2Dlg::kCollapseId, CVideo2Dlg::kOpenId,
+                       CVideo2Dlg::kDetachId};
+    const auto part = [video2](const char* name) {
+        return video2->findChild<CxSkinButton*>(QString::fromLatin1(name));
+    };
+    for (int id : clicks) {
+        const char* name = names[std::find(std::begin(ids), std::end(ids), id) - ids];
+        QVERIFY2(part(name)->isVisible(), name);
+        QTest::mouseClick(part(name), Qt::LeftButton);
+    }
+    QVERIFY(video2->isVisible());
+    QVERIFY(!video2->isWindow());
+    QCOMPARE(video2->geometry(), window);
+    QTEST(video2->findChild<QWidget*>("videoWindow2")->geometry(), "video");
+    QTEST(part("camera2Title")->pos(), "title");
+    QTEST(part("video2Zoom")->pos(), "zoom");
+    QTEST(part("video2Zoom")->isEnabled(), "zoomEnabled");
+    QTEST(part("video2Collapse")->isVisible(), "collapseShown");
+    QTEST(part("video2Open")->isVisible(), "openShown");
+    QTEST(part("video2Detach")->isVisible(), "detachShown");
+    QVERIFY(!part("video2Attach")->isVisible());
+    QCOMPARE(part("video2Zoom")->toolTip(), QStringLiteral("Screen Toggle Zoom"));
+    // Docked, it goes where the main window goes.
+    window_->move(window_->pos() + QPoint(40, 25));
+    QCOMPARE(video2->mapTo(window_.get(), QPoint(0, 0)), window.topLeft());
+}
+
+void ViewerTest::secondWindowDetachAndAttach() {
+    playFirstRow();
+    auto* video2 = window_->findChild<CVideo2Dlg*>("video2");
+    QTRY_VERIFY_WITH_TIMEOUT(video2->isVisible(), kWaitMs);
+    const auto part = [video2](const char* name) {
+        return video2->findChild<CxSkinButton*>(QString::fromLatin1(name));
+    };
+    QTest::mouseClick(part("video2Zoom"), Qt::LeftButton);
+    const QPoint docked = video2->mapToGlobal(QPoint(0, 0));
+    QTest::mouseClick(part("video2Detach"), Qt::LeftButton);
+    QVERIFY(!video2->isDocked());
+    QVERIFY(video2->isWindow());
+    QVERIFY(video2->isVisible());
+    QCOMPARE(video2->pos(), docked); // detached where it was
+    QVERIFY(part("video2Attach")->isVisible());
+    QVERIFY(!part("video2Detach")->isVisible());
+
+    // Dragged by its body.
+    const QPoint grab(300, 300);
+    QMouseEvent press(QEvent::MouseButtonPress, grab, video2->mapToGlobal(grab), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(video2, &press);
+    const QPoint to = video2->mapToGlobal(grab) + QPoint(120, 70);
+    QMouseEvent drag(QEvent::MouseMove, grab + QPoint(120, 70), to, Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(video2, &drag);
+    QCOMPARE(video2->pos(), docked + QPoint(120, 70));
+    // The main window moving leaves it where the user put it.
+    window_->move(window_->pos() + QPoint(40, 25));
+    QCOMPARE(video2->pos(), docked + QPoint(120, 70));
+    // Its keys, now that it is a window of its own.
+    QTest::keyClick(video2, Qt::Key_2);
+    QVERIFY(window_->state().mirrorCam2);
+    QCOMPARE(video2->title(), QStringLiteral("\u25D1\u3000Camera 2"));
+    QTest::keyClick(video2, Qt::Key_Space);
+    QCOMPARE(window_->controlMode(), kPaused);
+
+    QTest::mouseClick(part("video2Attach"), Qt::LeftButton);
+    QVERIFY(video2->isDocked());
+    QVERIFY(!video2->isWindow());
+    QVERIFY(video2->isVisible());
+    QCOMPARE(video2->geometry(), QRect(11, 0, 664, 537));
+    QVERIFY(part("video2Detach")->isVisible());
+    // Hidden and shown again (full screen in and out), it keeps its state.
+    window_->command(ids::kFullScreen);
+    QVERIFY(!video2->isVisible());
+    window_->command(ids::kFullScreen);
+    QVERIFY(video2->isVisible());
+    QVERIFY(video2->isZoomed());
+    QCOMPARE(video2->geometry(), QRect(11, 0, 664, 537));
+}
+
+void ViewerTest::fullScreenAtThePositionReached_data() {
+    QTest::addColumn<bool>("pauseFirst");
+    QTest::addColumn<QString>("camera");
+    QTest::addRow("running: Enter switches the camera") << false << "Camera 2";
+    QTest::addRow("paused: Enter keeps the camera") << true << "Camera 1";
+}
+
+void ViewerTest::fullScreenAtThePositionReached() {
+    QFETCH(bool, pauseFirst);
+    playFirstRow();
+    QTRY_VERIFY_WITH_TIMEOUT(window_->playerSecond() >= 1, kWaitMs);
+    window_->command(ids::kPause);
+    const std::int64_t mainAt = window_->mainPlayer().player()->position();
+    button("fullScreen")->click();
+    auto* full = window_->findChild<QWidget*>("fullScreenWindow");
+    QVERIFY(full->isVisible());
+    QCOMPARE(full->geometry(), window_->screen()->geometry());
+    auto* help = full->findChild<kivo::skin::CSkinStatic*>("fullScreenHelp");
+    QCOMPARE(help->geometry(), QRect(100, 0, full->width() - 200, 40));
+    QCOMPARE(help->text(), QStringLiteral("[ ESC ] Full Screen Exit      [    SPACE   ] Pause / "
+                                          "Play           [ ENTER ] Camera Change "));
+    kivo::player::ChannelPlayer* fullPlayer = window_->fullScreenPlayer().player();
+    // Entered where the main window was (the seek lands on the next picture's time).
+    constexpr std::int64_t kFrame100ns = 1'000'000; // one picture at 10 per second
+    QTRY_VERIFY_WITH_TIMEOUT(qAbs(fullPlayer->position() - mainAt) <= kFrame100ns, kWaitMs);
+
+    // No mouse input: a click or a wheel turn changes nothing.
+    const int volume = window_->state().volume;
+    QTest::mouseClick(full->findChild<QWidget*>("fullScreenArea1"), Qt::LeftButton);
+    QWheelEvent wheel(QPointF(50, 50), full->mapToGlobal(QPointF(50, 50)), {}, {0, 120},
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(full, &wheel);
+    QVERIFY(full->isVisible());
+    QCOMPARE(window_->state().volume, volume);
+    QCOMPARE(window_->fullScreenPlayer().state(),
+             std::optional<PlayerState>(kivo::player::Running));
+
+    if (pauseFirst) {
+        QTest::keyClick(full, Qt::Key_Space);
+        QCOMPARE(window_->fullScreenPlayer().state(),
+                 std::optional<PlayerState>(kivo::player::Paused));
+    }
+    QTest::keyClick(full, Qt::Key_Return);
+    QTEST(full->findChild<kivo::skin::CSkinStatic*>("fullScreenCaption")->text(), "camera");
+
+    if (!pauseFirst) {
+        QTest::keyClick(full, Qt::Key_Space);
+    }
+    const std::int64_t fullAt = fullPlayer->position();
+    QTest::keyClick(full, Qt::Key_Escape);
+    QVERIFY(!full->isVisible());
+    // Left where full screen had got to; the main player runs on from there.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        qAbs(window_->mainPlayer().player()->position() - fullAt) <= 2 * kFrame100ns, kWaitMs);
+    QCOMPARE(window_->mainPlayer().state(), std::optional<PlayerState>(kivo::player::Running));
+    QVERIFY(window_->findChild<QWidget*>("video2")->isVisible());
 }
 
 QTEST_MAIN(ViewerTest)
