@@ -28,7 +28,9 @@ skin::CxSkinButton* makeButton(QWidget* parent, int id, const QString& name, int
     auto* button = new skin::CxSkinButton(id, skin::CxSkinButton::Push, parent);
     button->setObjectName(name);
     button->setSkin(2231, 2232, 2233, 2231);
-    button->move(x, 186);
+    // The caption is centred on the widget: it must be as large as its picture.
+    button->setGeometry(QRect(
+        QPoint(x, 186), resources::findResource(resources::ResourceKind::Bitmap, 2231)->size));
     button->setText(caption);
     button->setTextColor(Qt::white);
     return button;

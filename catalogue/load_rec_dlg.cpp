@@ -56,6 +56,8 @@ CLoadRecDlg::CLoadRecDlg(QWidget* owner, CRecListDlg& list, std::string recordFo
     ok_ = new skin::CxSkinButton(kOkButtonId, skin::CxSkinButton::Push, this);
     ok_->setObjectName(QStringLiteral("ok"));
     ok_->setSkin(2231, 2232, 2233, 2231);
+    // The caption is centred on the widget: it must be as large as its picture.
+    ok_->resize(resources::findResource(resources::ResourceKind::Bitmap, 2231)->size);
     ok_->move((kWidth - ok_->width()) / 2, 116);
     ok_->setText(skin::tableText(i18n::Text::Ok, languageIndex_));
     ok_->setTextColor(Qt::white);
