@@ -700,8 +700,10 @@ void CKivoViewerDlg::aboutCommand() {
 void CKivoViewerDlg::memoCommand() {
     pauseAround([this] {
         annotations::CMemoDlg memo(this, annotations_, memo_->text(), state_.languageIndex,
-                                   [this](QWidget* owner, const QString& message) {
-                                       prompts_->warn(owner, message, state_.languageIndex);
+                                   // Placed on the main window as every box is; the memo
+                                   // window is modal under it all the same.
+                                   [this](QWidget*, const QString& message) {
+                                       prompts_->warn(this, message, state_.languageIndex);
                                    });
         memo.exec();
     });
