@@ -18,9 +18,16 @@ enum class DropLevel {
 struct DropSteps {
     std::int64_t nonReference;
     std::int64_t noLoopFilter;
+    // Late pictures are left unmade for at most this much media time in a row: a decoder that
+    // cannot keep up at all still moves the picture on evenly instead of freezing it.
+    std::int64_t longestDropUs;
 };
-inline constexpr DropSteps kFrontDropSteps{3, 6};
-inline constexpr DropSteps kRearDropSteps{1, 3};
+inline constexpr DropSteps kFrontDropSteps{3, 6, 100'000};
+inline constexpr DropSteps kRearDropSteps{1, 3, 250'000};
+
+inline const DropSteps& dropStepsOf(int channel) {
+    return channel == 0 ? kFrontDropSteps : kRearDropSteps;
+}
 
 // The level for a stream whose newest decoded picture is lagUs behind the clock (negative when
 // it is ahead). Channel 0 is the front camera.
@@ -28,7 +35,7 @@ inline DropLevel dropLevelFor(int channel, std::int64_t lagUs, std::int64_t fram
     if (frameUs <= 0 || lagUs <= 0) {
         return DropLevel::None;
     }
-    const DropSteps steps = channel == 0 ? kFrontDropSteps : kRearDropSteps;
+    const DropSteps& steps = dropStepsOf(channel);
     const std::int64_t behind = lagUs / frameUs;
     if (behind >= steps.noLoopFilter) {
         return DropLevel::NoLoopFilter;

@@ -370,6 +370,7 @@ void PlaybackEngine::videoLoop(VideoStream& vs) {
     bool pushed = false;
     std::int64_t lastPts = 0;
     std::int64_t lagUs = 0; // how far the newest decoded picture is behind the clock
+    std::int64_t lastPushedUs = 0;
     const auto keep = [&] { return !aborted_ && vs.packets.serial() == serial; };
     const auto push = [&](const AVFrame& decoded, std::int64_t ptsUs) {
         FramePtr f = frameInMemory(decoded); // hardware frames come down to memory here only
@@ -379,6 +380,7 @@ void PlaybackEngine::videoLoop(VideoStream& vs) {
         const PictureSettings settings = outputSettings(vs.channel);
         QImage image = render(*f, outputSize(vs.channel, *f), settings, sws);
         std::shared_ptr<AVFrame> source(f.release(), FrameFreer());
+        lastPushedUs = ptsUs;
         pushed =
             vs.frames.push({std::move(image), settings, std::move(source), ptsUs, serial}, keep) ||
             pushed;
@@ -410,10 +412,11 @@ void PlaybackEngine::videoLoop(VideoStream& vs) {
             const std::int64_t now = clock_.nowUs();
             lagUs = seeking ? 0 : now - ptsUs;
             // As ffplay drops late frames: once a picture of this stretch is queued, one whose
-            // successor is already due is never shown, so it is not made. The last picture of the
-            // file always is.
+            // successor is already due is never shown, so it is not made; but never so many in
+            // a row that the picture stands still. The last picture of the file is always made.
             const bool late = pushed && !clock_.paused() && ptsUs + vs.frameUs <= now &&
-                              ptsUs + vs.frameUs < durationUs_;
+                              ptsUs + vs.frameUs < durationUs_ &&
+                              ptsUs - lastPushedUs < dropStepsOf(vs.channel).longestDropUs;
             if (seeking) {
                 lastSkipped = share(frame.get());
             } else if (!late && keep()) {
