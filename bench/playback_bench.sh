@@ -24,7 +24,7 @@ for rate in 1.0 2.0; do
     line=$("$build/player/kivoplayer" "$sample" --window 1400x520 --rate "$rate" \
         --quit-after "$wall" --stats 2>/dev/null)
     echo "engine at $rate: $line"
-    ours=$(echo "$line" | awk '{print $6}')
+    ours=$(echo "$line" | awk '{for (i = 1; i < NF; i++) if ($i == "cpu") print $(i + 1)}')
     awk -v a="$ours" -v b="$ff" 'BEGIN { printf "  CPU ratio engine / ffmpeg: %.2f\n", a / b }'
 done
 

@@ -64,10 +64,17 @@ int play(CKivoViewerDlg& window, const QString& card, int rateIndex, int seconds
     }
     const auto stats = player->stats();
     std::printf("viewer at %.1f: shown %lld dropped %lld cpu %.2f s position %.2f s "
-                "peak RSS %ld MB\n",
+                "peak RSS %ld MB",
                 static_cast<double>(player->rate()), static_cast<long long>(stats.shown),
                 static_cast<long long>(stats.dropped), cpuSeconds() - cpuAtStart,
                 static_cast<double>(player->position()) / 1e7, peakRssMb());
+    for (int ch = 0; ch < player->videoStreamCount() && ch < kivo::player::kMaxVideoStreams; ++ch) {
+        const auto& st = stats.streams[static_cast<std::size_t>(ch)];
+        std::printf("  %s: due %lld shown %lld dropped %lld", ch == 0 ? "front" : "rear",
+                    static_cast<long long>(st.due), static_cast<long long>(st.shown),
+                    static_cast<long long>(st.dropped));
+    }
+    std::printf("\n");
     return 0;
 }
 

@@ -21,6 +21,7 @@ constexpr std::int64_t kSoundLateUs = 100'000;
 constexpr std::int64_t kSoundEarlyUs = 300'000;
 
 double g_volume = 1.0;
+bool g_hardwareDecoding = true;
 std::set<ChannelPlayer*>& livePlayers() {
     static std::set<ChannelPlayer*> players;
     return players;
@@ -83,7 +84,10 @@ bool ChannelPlayer::openFile(const std::string& path) {
     parseFilter_.reset();
     state_ = Empty;
     videoStreamCount_ = 0;
-    EngineOpening opening = PlaybackEngine::open(path, soundAvailable());
+    EngineOptions options;
+    options.withSound = soundAvailable();
+    options.hardwareDecoding = g_hardwareDecoding;
+    EngineOpening opening = PlaybackEngine::open(path, options);
     if (!opening.readable) {
         return false;
     }
@@ -233,6 +237,10 @@ void ChannelPlayer::setOutputVolume(double volume) {
             player->sound_->setVolume(g_volume);
         }
     }
+}
+
+void ChannelPlayer::setHardwareDecoding(bool on) {
+    g_hardwareDecoding = on;
 }
 
 void ChannelPlayer::applyOutputSizes() {

@@ -87,6 +87,9 @@ public:
 
     // The volume of the program's sound, 0..1, for every player.
     static void setOutputVolume(double volume);
+    // Whether players opened from now on decode on a hardware device where there is one (on by
+    // default; software decoding whenever the device fails).
+    static void setHardwareDecoding(bool on);
 
 signals:
     void framePresented(int channel);

@@ -4,9 +4,27 @@
 
 namespace kivo::player {
 
+std::size_t frameBytes(const VideoFrame& frame) {
+    std::size_t bytes = static_cast<std::size_t>(frame.image.sizeInBytes());
+    if (frame.source) {
+        for (const AVBufferRef* buf : frame.source->buf) {
+            bytes += buf != nullptr ? buf->size : 0;
+        }
+    }
+    return bytes;
+}
+
+bool FrameQueue::full(std::size_t adding) const {
+    if (frames_.size() < kAlwaysRoomFor) {
+        return false;
+    }
+    return frames_.size() >= capacity_ || bytes_ + adding > maxBytes_;
+}
+
 bool FrameQueue::push(VideoFrame frame, const std::function<bool()>& keep) {
+    const std::size_t adding = frameBytes(frame);
     std::unique_lock lock(mutex_);
-    while (!aborted_ && frames_.size() >= capacity_) {
+    while (!aborted_ && full(adding)) {
         if (!keep()) {
             return false;
         }
@@ -15,6 +33,7 @@ bool FrameQueue::push(VideoFrame frame, const std::function<bool()>& keep) {
     if (aborted_ || !keep()) {
         return false;
     }
+    bytes_ += adding;
     frames_.push_back(std::move(frame));
     return true;
 }
@@ -22,7 +41,13 @@ bool FrameQueue::push(VideoFrame frame, const std::function<bool()>& keep) {
 void FrameQueue::dropStale(int serial) {
     std::lock_guard lock(mutex_);
     const auto before = frames_.size();
-    std::erase_if(frames_, [serial](const VideoFrame& f) { return f.serial != serial; });
+    std::erase_if(frames_, [&](const VideoFrame& f) {
+        if (f.serial == serial) {
+            return false;
+        }
+        bytes_ -= frameBytes(f);
+        return true;
+    });
     if (frames_.size() != before) {
         room_.notify_all();
     }
@@ -41,6 +66,11 @@ std::size_t FrameQueue::size() const {
     return frames_.size();
 }
 
+std::size_t FrameQueue::bytes() const {
+    std::lock_guard lock(mutex_);
+    return bytes_;
+}
+
 std::optional<VideoFrame> FrameQueue::pop() {
     std::lock_guard lock(mutex_);
     if (frames_.empty()) {
@@ -48,6 +78,7 @@ std::optional<VideoFrame> FrameQueue::pop() {
     }
     VideoFrame frame = std::move(frames_.front());
     frames_.pop_front();
+    bytes_ -= frameBytes(frame);
     room_.notify_all();
     return frame;
 }

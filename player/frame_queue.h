@@ -22,10 +22,18 @@ struct VideoFrame {
     int serial = 0;
 };
 
-// The few pictures decoded ahead of the clock for one stream.
+// The bytes a queued picture holds: the window's picture and the decoder's frame.
+std::size_t frameBytes(const VideoFrame& frame);
+
+// The few pictures decoded ahead of the clock for one stream, bounded in count and in bytes, so
+// that large pictures (4K) queue fewer. Two pictures always fit, whatever their size: the window
+// needs the next one to tell whether the first is late.
 class FrameQueue {
 public:
-    explicit FrameQueue(std::size_t capacity) : capacity_(capacity) {}
+    static constexpr std::size_t kAlwaysRoomFor = 2;
+
+    FrameQueue(std::size_t capacity, std::size_t maxBytes)
+        : capacity_(capacity), maxBytes_(maxBytes) {}
 
     // Waits for room; false when aborted or when keep() turns false while waiting (a seek made
     // the frame stale).
@@ -34,6 +42,7 @@ public:
     void dropStale(int serial);
     std::optional<std::int64_t> ptsAt(std::size_t index) const;
     std::size_t size() const;
+    std::size_t bytes() const;
     std::optional<VideoFrame> pop();
     void wake(); // lets a waiting push re-check keep()
     void abort();
@@ -42,7 +51,11 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable room_;
     std::deque<VideoFrame> frames_;
+    bool full(std::size_t adding) const;
+
     std::size_t capacity_;
+    std::size_t maxBytes_;
+    std::size_t bytes_ = 0;
     bool aborted_ = false;
 };
 

@@ -139,6 +139,24 @@ private:
     bool mirror_[2] = {false, false};
 };
 
+// One line: per stream "due D shown S dropped X gap G ms" (the longest gap between two shown
+// pictures), then CPU, position and peak resident memory.
+void printStats(const ChannelPlayer& player, double cpu) {
+    const auto s = player.stats();
+    for (int ch = 0; ch < player.videoStreamCount() && ch < kMaxVideoStreams; ++ch) {
+        const auto& st = s.streams[static_cast<std::size_t>(ch)];
+        std::printf("%s due %lld shown %lld dropped %lld gap %lld ms ", ch == 0 ? "front" : "rear",
+                    static_cast<long long>(st.due), static_cast<long long>(st.shown),
+                    static_cast<long long>(st.dropped),
+                    static_cast<long long>(st.longestGapUs / kUsPerMs));
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("cpu %.2f s position %.3f s peak %ld MB\n", cpu,
+                static_cast<double>(player.position()) / static_cast<double>(kHnsPerSecond),
+                usage.ru_maxrss / 1024);
+}
+
 double cpuSeconds() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -161,10 +179,14 @@ int main(int argc, char** argv) {
     QCommandLineOption screenshot("screenshot", "save the window to this PNG before quitting",
                                   "png");
     QCommandLineOption paused("paused", "do not start playing");
-    QCommandLineOption stats("stats", "print pictures shown and dropped and CPU time at exit");
+    QCommandLineOption stats("stats",
+                             "print pictures due, shown and dropped per stream, CPU time and "
+                             "peak memory at exit");
+    QCommandLineOption software("software-decoding", "decode without a hardware device");
     QCommandLineOption size("window", "window size", "WxH", "900x330");
-    parser.addOptions({rate, seek, quitAfter, screenshot, paused, stats, size});
+    parser.addOptions({rate, seek, quitAfter, screenshot, paused, stats, size, software});
     parser.process(app);
+    ChannelPlayer::setHardwareDecoding(!parser.isSet(software));
     if (parser.positionalArguments().size() != 1) {
         parser.showHelp(2);
     }
@@ -192,12 +214,7 @@ int main(int argc, char** argv) {
                 window.grab().save(parser.value(screenshot));
             }
             if (parser.isSet(stats)) {
-                const auto s = host.player()->stats();
-                std::printf("shown %lld dropped %lld cpu %.2f s position %.3f s\n",
-                            static_cast<long long>(s.shown), static_cast<long long>(s.dropped),
-                            cpuSeconds() - cpuAtStart,
-                            static_cast<double>(host.player()->position()) /
-                                static_cast<double>(kHnsPerSecond));
+                printStats(*host.player(), cpuSeconds() - cpuAtStart);
             }
             app.quit();
         });

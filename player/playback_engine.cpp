@@ -1,5 +1,6 @@
 #include "player/playback_engine.h"
 
+#include "player/frame_dropping.h"
 #include "player/media_file.h"
 #include "player/media_time.h"
 #include "player/picture_filter.h"
@@ -14,31 +15,17 @@ extern "C" {
 namespace kivo::player {
 namespace {
 
-// Pictures decoded ahead of the clock per stream: enough to ride out a slow frame.
+// Pictures decoded ahead of the clock per stream: enough to ride out a slow frame ...
 constexpr std::size_t kFramesAhead = 4;
+// ... within this many bytes, so that a 4K stream queues two or three (a 3840x2160 picture
+// holds 12 MB as the decoder made it).
+constexpr std::size_t kFrameBytesAhead = 40 * 1024 * 1024;
 // The demuxer rests once this much is queued, as ffplay does.
 constexpr std::size_t kMaxQueuedBytes = 15 * 1024 * 1024;
 constexpr std::size_t kEnoughPackets = 30;
 // Decoded sound kept ahead of the output.
 constexpr std::int64_t kSoundAheadUs = 500'000;
 constexpr auto kIdleWait = std::chrono::milliseconds(10);
-
-CodecPtr openDecoder(const AVStream& stream) {
-    const AVCodec* codec = avcodec_find_decoder(stream.codecpar->codec_id);
-    if (codec == nullptr) {
-        return nullptr;
-    }
-    CodecPtr ctx(avcodec_alloc_context3(codec));
-    if (!ctx || avcodec_parameters_to_context(ctx.get(), stream.codecpar) < 0) {
-        return nullptr;
-    }
-    ctx->pkt_timebase = stream.time_base;
-    ctx->thread_count = 0; // FFmpeg picks the threads for the machine
-    if (avcodec_open2(ctx.get(), codec, nullptr) < 0) {
-        return nullptr;
-    }
-    return ctx;
-}
 
 std::shared_ptr<AVFrame> share(const AVFrame* frame) {
     FramePtr copy = refFrame(frame);
@@ -53,8 +40,9 @@ struct PlaybackEngine::VideoStream {
     AVRational timeBase{1, 1};
     std::int64_t frameUs = 33'333;
     CodecPtr codec;
+    std::optional<AVHWDeviceType> device;
     PacketQueue packets;
-    FrameQueue frames{kFramesAhead};
+    FrameQueue frames{kFramesAhead, kFrameBytesAhead};
     std::atomic<int> seekSerial{-1};
     std::thread thread;
 };
@@ -71,6 +59,12 @@ struct PlaybackEngine::AudioStream {
 };
 
 EngineOpening PlaybackEngine::open(const std::string& path, bool withSound) {
+    EngineOptions options;
+    options.withSound = withSound;
+    return open(path, options);
+}
+
+EngineOpening PlaybackEngine::open(const std::string& path, const EngineOptions& options) {
     EngineOpening opening;
     std::unique_ptr<PlaybackEngine> engine(new PlaybackEngine());
     engine->format_ = openInput(path, &opening.error);
@@ -88,12 +82,12 @@ EngineOpening PlaybackEngine::open(const std::string& path, bool withSound) {
         fmt->streams[i]->discard = AVDISCARD_ALL;
     }
     for (const int index : video) {
-        engine->openVideoStream(index);
+        engine->openVideoStream(index, options);
     }
     if (engine->videoCount_ == 0) {
         return opening; // no picture stream can be decoded: nothing is built
     }
-    if (withSound) {
+    if (options.withSound) {
         for (unsigned i = 0; i < fmt->nb_streams && !engine->audio_; ++i) {
             if (fmt->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO) {
                 engine->openAudioStream(static_cast<int>(i));
@@ -108,10 +102,12 @@ EngineOpening PlaybackEngine::open(const std::string& path, bool withSound) {
     return opening;
 }
 
-void PlaybackEngine::openVideoStream(int index) {
+void PlaybackEngine::openVideoStream(int index, const EngineOptions& options) {
     AVStream* st = format_->streams[index];
     auto vs = std::make_unique<VideoStream>();
-    vs->codec = openDecoder(*st);
+    OpenedDecoder decoder = openDecoder(*st, options.hardwareDecoding, options.openDevice);
+    vs->codec = std::move(decoder.codec);
+    vs->device = decoder.device;
     if (!vs->codec) {
         return; // a stream that cannot be decoded is left out
     }
@@ -129,7 +125,7 @@ void PlaybackEngine::openVideoStream(int index) {
 void PlaybackEngine::openAudioStream(int index) {
     AVStream* st = format_->streams[index];
     auto as = std::make_unique<AudioStream>();
-    as->codec = openDecoder(*st);
+    as->codec = openDecoder(*st, false, nullptr).codec;
     if (!as->codec) {
         return; // the recording plays without sound
     }
@@ -205,6 +201,13 @@ void PlaybackEngine::pause() {
 
 void PlaybackEngine::seek(std::int64_t us) {
     us = std::clamp<std::int64_t>(us, 0, std::max<std::int64_t>(0, durationUs_));
+    const std::int64_t before = clock_.nowUs();
+    for (int i = 0; i < videoCount_; ++i) {
+        Counts& c = counts_[static_cast<std::size_t>(i)];
+        c.dueBefore += dueInStretch(i, before);
+        c.fromUs = us;
+        c.lastShownUs.reset();
+    }
     clock_.set(us);
     {
         std::lock_guard lock(demuxMutex_);
@@ -366,12 +369,21 @@ void PlaybackEngine::videoLoop(VideoStream& vs) {
     std::shared_ptr<AVFrame> lastSkipped; // shown when a seek lands past the last picture
     bool pushed = false;
     std::int64_t lastPts = 0;
+    std::int64_t lagUs = 0; // how far the newest decoded picture is behind the clock
+    std::int64_t lastPushedUs = 0;
     const auto keep = [&] { return !aborted_ && vs.packets.serial() == serial; };
-    const auto push = [&](const AVFrame& f, std::int64_t ptsUs) {
+    const auto push = [&](const AVFrame& decoded, std::int64_t ptsUs) {
+        FramePtr f = frameInMemory(decoded); // hardware frames come down to memory here only
+        if (!f) {
+            return;
+        }
         const PictureSettings settings = outputSettings(vs.channel);
-        QImage image = render(f, outputSize(vs.channel, f), settings, sws);
+        QImage image = render(*f, outputSize(vs.channel, *f), settings, sws);
+        std::shared_ptr<AVFrame> source(f.release(), FrameFreer());
+        lastPushedUs = ptsUs;
         pushed =
-            vs.frames.push({std::move(image), settings, share(&f), ptsUs, serial}, keep) || pushed;
+            vs.frames.push({std::move(image), settings, std::move(source), ptsUs, serial}, keep) ||
+            pushed;
     };
     while (vs.packets.get(item)) {
         if (item.serial != serial) {
@@ -379,7 +391,14 @@ void PlaybackEngine::videoLoop(VideoStream& vs) {
             serial = item.serial;
             lastSkipped.reset();
             pushed = false;
+            lagUs = 0;
         }
+        // Behind the clock, the decoder sheds work until it has caught up.
+        const DropLevel level = dropLevelFor(vs.channel, clock_.paused() ? 0 : lagUs, vs.frameUs);
+        vs.codec->skip_frame =
+            level >= DropLevel::NonReference ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
+        vs.codec->skip_loop_filter =
+            level >= DropLevel::NoLoopFilter ? AVDISCARD_ALL : AVDISCARD_DEFAULT;
         if (avcodec_send_packet(vs.codec.get(), item.packet.get()) < 0 && item.packet) {
             continue; // a damaged packet: the next key frame picks up again
         }
@@ -389,10 +408,18 @@ void PlaybackEngine::videoLoop(VideoStream& vs) {
             const std::int64_t ptsUs =
                 pts == AV_NOPTS_VALUE ? lastPts + vs.frameUs : toUs(pts, vs.timeBase);
             lastPts = ptsUs;
-            const bool seeking = vs.seekSerial == serial;
-            if (seeking && ptsUs + vs.frameUs <= seekTargetUs_) {
+            const bool seeking = vs.seekSerial == serial && ptsUs + vs.frameUs <= seekTargetUs_;
+            const std::int64_t now = clock_.nowUs();
+            lagUs = seeking ? 0 : now - ptsUs;
+            // As ffplay drops late frames: once a picture of this stretch is queued, one whose
+            // successor is already due is never shown, so it is not made; but never so many in
+            // a row that the picture stands still. The last picture of the file is always made.
+            const bool late = pushed && !clock_.paused() && ptsUs + vs.frameUs <= now &&
+                              ptsUs + vs.frameUs < durationUs_ &&
+                              ptsUs - lastPushedUs < dropStepsOf(vs.channel).longestDropUs;
+            if (seeking) {
                 lastSkipped = share(frame.get());
-            } else if (keep()) {
+            } else if (!late && keep()) {
                 push(*frame, ptsUs);
             }
             av_frame_unref(frame.get());
@@ -459,8 +486,7 @@ std::array<std::optional<QImage>, kMaxVideoStreams> PlaybackEngine::present() {
             firstFramePending_[ch] = !next.has_value();
         } else if (!clock_.paused()) {
             while (vs.frames.size() >= 2 && *vs.frames.ptsAt(1) <= now) {
-                vs.frames.pop();
-                ++dropped_;
+                vs.frames.pop(); // counted as due and not shown
             }
             if (const auto pts = vs.frames.ptsAt(0); pts && *pts <= now) {
                 next = vs.frames.pop();
@@ -473,12 +499,49 @@ std::array<std::optional<QImage>, kMaxVideoStreams> PlaybackEngine::present() {
                 next->image = render(*next->source, size, settings, presentScalers_[ch]);
                 next->settings = settings;
             }
-            ++shown_;
+            Counts& c = counts_[ch];
+            ++c.shown;
+            if (c.lastShownUs) {
+                c.longestGapUs = std::max(c.longestGapUs, next->ptsUs - *c.lastShownUs);
+            }
+            c.lastShownUs = next->ptsUs;
             shown[ch] = next->image;
             shownFrames_[ch] = std::move(next);
         }
     }
     return shown;
+}
+
+std::int64_t PlaybackEngine::dueInStretch(int channel, std::int64_t nowUs) const {
+    const Counts& c = counts_[static_cast<std::size_t>(channel)];
+    const std::int64_t lastPictureUs = std::max<std::int64_t>(0, durationUs_ - 1);
+    return picturesDue(c.fromUs, std::min(nowUs, lastPictureUs),
+                       video_[static_cast<std::size_t>(channel)]->frameUs);
+}
+
+PlaybackEngine::Stats PlaybackEngine::stats() const {
+    Stats all;
+    const std::int64_t now = clock_.nowUs();
+    for (int i = 0; i < videoCount_; ++i) {
+        const Counts& c = counts_[static_cast<std::size_t>(i)];
+        StreamStats& s = all.streams[static_cast<std::size_t>(i)];
+        s.shown = c.shown;
+        s.longestGapUs = c.longestGapUs;
+        // A picture shown twice (a seek to where the player stands) is due twice too.
+        s.due = std::max(c.dueBefore + dueInStretch(i, now), c.shown);
+        s.dropped = s.due - s.shown;
+        all.due += s.due;
+        all.shown += s.shown;
+        all.dropped += s.dropped;
+    }
+    return all;
+}
+
+std::optional<AVHWDeviceType> PlaybackEngine::hardwareDevice(int channel) const {
+    if (channel < 0 || channel >= videoCount_) {
+        return std::nullopt;
+    }
+    return video_[static_cast<std::size_t>(channel)]->device;
 }
 
 std::optional<QImage> PlaybackEngine::renderShown(int channel, bool fullSize) const {

@@ -2,6 +2,7 @@
 
 #include "player/ffmpeg_ptr.h"
 #include "player/frame_queue.h"
+#include "player/hardware_decoding.h"
 #include "player/packet_queue.h"
 #include "player/playback_clock.h"
 #include "player/sound_queue.h"
@@ -22,6 +23,15 @@ inline constexpr int kMaxVideoStreams = 2;
 
 class PlaybackEngine;
 
+// How a recording is opened.
+struct EngineOptions {
+    bool withSound = true;
+    // Decode on a hardware device where the machine has one; off, every stream is decoded in
+    // software.
+    bool hardwareDecoding = true;
+    DeviceOpener openDevice = openDefaultDevice;
+};
+
 // What opening a file found.
 struct EngineOpening {
     bool readable = false; // FFmpeg could read the file
@@ -39,11 +49,14 @@ struct EngineOpening {
 class PlaybackEngine {
 public:
     static EngineOpening open(const std::string& path, bool withSound);
+    static EngineOpening open(const std::string& path, const EngineOptions& options);
     ~PlaybackEngine();
     PlaybackEngine(const PlaybackEngine&) = delete;
     PlaybackEngine& operator=(const PlaybackEngine&) = delete;
 
     int videoStreamCount() const { return videoCount_; }
+    // The hardware device decoding a stream; nothing when it is decoded in software.
+    std::optional<AVHWDeviceType> hardwareDevice(int channel) const;
     bool hasSound() const { return audio_ != nullptr; }
     std::int64_t durationUs() const { return durationUs_; }
 
@@ -74,11 +87,24 @@ public:
     // Sound for the output; nothing when none is decoded yet.
     std::optional<AudioChunk> takeSound();
 
-    struct Stats {
+    // Pictures whose time has come (due), and of those the ones shown and the ones not shown:
+    // late at the decoder, late at presentation, skipped by a decoder that fell behind, or not
+    // decoded yet. due = shown + dropped. Counted since the file was opened, on the window's
+    // thread (with present() and seek()).
+    struct StreamStats {
+        std::int64_t due = 0;
         std::int64_t shown = 0;
         std::int64_t dropped = 0;
+        // The longest stretch of media time between two pictures shown one after the other.
+        std::int64_t longestGapUs = 0;
     };
-    Stats stats() const { return {shown_.load(), dropped_.load()}; }
+    struct Stats {
+        std::int64_t shown = 0; // all streams
+        std::int64_t dropped = 0;
+        std::int64_t due = 0;
+        std::array<StreamStats, kMaxVideoStreams> streams{};
+    };
+    Stats stats() const;
 
 private:
     struct Output {
@@ -91,7 +117,7 @@ private:
     struct AudioStream;
 
     PlaybackEngine() = default;
-    void openVideoStream(int index);
+    void openVideoStream(int index, const EngineOptions& options);
     void openAudioStream(int index);
     void start();
     void stop();
@@ -128,8 +154,17 @@ private:
     std::array<bool, kMaxVideoStreams> firstFramePending_{true, true};
     std::array<std::optional<VideoFrame>, kMaxVideoStreams> shownFrames_;
     std::array<SwsPtr, kMaxVideoStreams> presentScalers_;
-    std::atomic<std::int64_t> shown_{0};
-    std::atomic<std::int64_t> dropped_{0};
+    // Window-side counts: pictures due before the current stretch of play (closed by a seek),
+    // where the current stretch starts, and pictures shown.
+    struct Counts {
+        std::int64_t dueBefore = 0;
+        std::int64_t fromUs = 0;
+        std::int64_t shown = 0;
+        std::optional<std::int64_t> lastShownUs; // in this stretch
+        std::int64_t longestGapUs = 0;
+    };
+    std::array<Counts, kMaxVideoStreams> counts_{};
+    std::int64_t dueInStretch(int channel, std::int64_t nowUs) const;
 };
 
 } // namespace kivo::player

@@ -6,10 +6,12 @@
 #include "tools/samplegen/picture.h"
 #include "tools/samplegen/sample_writer.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 using namespace kivo::player;
@@ -118,6 +120,20 @@ private:
         QFile out(path(to));
         QVERIFY(out.open(QIODevice::WriteOnly));
         out.write(bytes.left(static_cast<qsizetype>(static_cast<double>(bytes.size()) * share)));
+    }
+
+    // Presents until each camera has shown a picture.
+    static bool presentOnBoth(PlaybackEngine& engine) {
+        std::array<bool, kMaxVideoStreams> shown{};
+        QElapsedTimer timer;
+        timer.start();
+        while (!(shown[0] && shown[1]) && timer.elapsed() < kWaitMs) {
+            const auto now = engine.present();
+            shown[0] = shown[0] || now[0].has_value();
+            shown[1] = shown[1] || now[1].has_value();
+            QThread::msleep(4);
+        }
+        return shown[0] && shown[1];
     }
 
     static bool waitForFrame(ChannelPlayer& player) {
@@ -534,6 +550,107 @@ private slots:
                 QTRY_VERIFY_WITH_TIMEOUT(
                     (shown = shown || opening.engine->present()[0].has_value()), kWaitMs);
             }
+        }
+    }
+
+    // A presenter that sleeps between looks falls behind the clock: every picture that came due
+    // is either shown or counted as dropped, on both cameras.
+    void countsAddUpWhenThePresenterFallsBehind() {
+        EngineOptions options;
+        options.withSound = false;
+        EngineOpening opening = PlaybackEngine::open(path("two.mp4").toStdString(), options);
+        QVERIFY(opening.engine);
+        PlaybackEngine& engine = *opening.engine;
+        QVERIFY(presentOnBoth(engine));
+        for (const auto& st : engine.stats().streams) { // paused on the first picture
+            QCOMPARE(st.due, 1);
+            QCOMPARE(st.shown, 1);
+            QCOMPARE(st.dropped, 0);
+        }
+
+        engine.play();
+        while (engine.positionUs() < 2 * kUsPerSecond) {
+            engine.present();
+            QThread::msleep(250);
+        }
+        engine.pause();
+        const PlaybackEngine::Stats stats = engine.stats();
+        const std::int64_t due = engine.positionUs() / (kUsPerSecond / kFps) + 1;
+        for (const auto& st : stats.streams) {
+            QCOMPARE(st.due, due);
+            QCOMPARE(st.shown + st.dropped, st.due);
+            QVERIFY2(st.shown > 1 && st.dropped > 0,
+                     QByteArray::number(st.shown) + " " + QByteArray::number(st.dropped));
+        }
+        QCOMPARE(stats.due, 2 * due);
+        QCOMPARE(stats.shown + stats.dropped, stats.due);
+    }
+
+    // No hardware device opens here: every stream is decoded in software, and plays and seeks as
+    // it always does. Turned off, no device is even tried.
+    void hardwareDecodingFallsBackToSoftware_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("hardware");
+        QTest::newRow("h264, hardware on") << "two.mp4" << true;
+        QTest::newRow("hevc, hardware on") << "hevc.mp4" << true;
+        QTest::newRow("hevc, hardware off") << "hevc.mp4" << false;
+    }
+    void hardwareDecodingFallsBackToSoftware() {
+        QFETCH(QString, name);
+        QFETCH(bool, hardware);
+        std::vector<AVHWDeviceType> tried;
+        EngineOptions options;
+        options.withSound = false;
+        options.hardwareDecoding = hardware;
+        options.openDevice = [&](AVHWDeviceType type) {
+            tried.push_back(type);
+            return BufferPtr();
+        };
+        EngineOpening opening =
+            PlaybackEngine::open(path(name.toUtf8().constData()).toStdString(), options);
+        QVERIFY(opening.engine);
+        PlaybackEngine& engine = *opening.engine;
+        QCOMPARE(engine.videoStreamCount(), 2);
+        QVERIFY(!engine.hardwareDevice(0).has_value());
+        QVERIFY(!engine.hardwareDevice(1).has_value());
+        const auto order = hardwareDeviceOrder();
+        if (!hardware) {
+            QVERIFY(tried.empty());
+        } else if (std::find(order.begin(), order.end(), AV_HWDEVICE_TYPE_VAAPI) != order.end()) {
+            QVERIFY(!tried.empty());
+            QCOMPARE(tried.front(), AV_HWDEVICE_TYPE_VAAPI);
+        }
+        engine.seek(1'600'000);
+        QVERIFY(presentOnBoth(engine));
+        QCOMPARE(frameNumber(engine.capture(0).value()), 16);
+        QCOMPARE(frameNumber(engine.capture(1).value()), 16);
+    }
+
+    // A 4K HEVC front camera seeks to the exact picture and captures at its full size.
+    void hevc4kSeeksExactlyAndCapturesFullSize() {
+        RecordingOptions big = small();
+        big.codec = VideoCodec::Hevc;
+        big.frontWidth = 3840;
+        big.frontHeight = 2160;
+        big.rearWidth = 0;
+        big.seconds = 1;
+        big.audio = AudioKind::None;
+        big.videoBitRate = 2'000'000;
+        writeSample("hevc4k.mp4", big);
+        FakeSink a, b;
+        PlayerHost host;
+        host.initialise(&a, &b);
+        QVERIFY(host.open(path("hevc4k.mp4").toStdString()));
+        QVERIFY(waitForFrame(*host.player()));
+        for (const int ms : {500, 0, 950}) {
+            QSignalSpy spy(host.player(), &ChannelPlayer::framePresented);
+            host.seekMs(ms);
+            QVERIFY(spy.wait(kWaitMs));
+            QImage front;
+            QVERIFY(host.captureFrame(0, front));
+            QCOMPARE(front.size(), QSize(3840, 2160));
+            QCOMPARE(frameNumber(front), ms * kFps / 1000);
+            QCOMPARE(a.last.size(), QSize(kFrontWidth, kFrontHeight)); // shown at the window's
         }
     }
 

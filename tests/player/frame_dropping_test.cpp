@@ -1,0 +1,112 @@
+#include "player/frame_dropping.h"
+#include "player/frame_queue.h"
+#include "player/hardware_decoding.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+
+namespace kivo::player {
+namespace {
+
+constexpr std::int64_t kFrameUs = 33'333;
+
+struct DropCase {
+    const char* name;
+    std::int64_t framesBehind;
+    DropLevel front;
+    DropLevel rear;
+};
+
+class DropLevels : public testing::TestWithParam<DropCase> {};
+
+// The rear sheds work first; no stream ever drops a reference picture (the levels stop at the
+// loop filter), and a stream ahead of the clock or on time drops nothing.
+TEST_P(DropLevels, RearDropsFirst) {
+    const DropCase c = GetParam();
+    EXPECT_EQ(dropLevelFor(0, c.framesBehind * kFrameUs, kFrameUs), c.front);
+    EXPECT_EQ(dropLevelFor(1, c.framesBehind * kFrameUs, kFrameUs), c.rear);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lag, DropLevels,
+    testing::Values(DropCase{"ahead", -4, DropLevel::None, DropLevel::None},
+                    DropCase{"on_time", 0, DropLevel::None, DropLevel::None},
+                    DropCase{"one_behind", 1, DropLevel::None, DropLevel::NonReference},
+                    DropCase{"three_behind", 3, DropLevel::NonReference, DropLevel::NoLoopFilter},
+                    DropCase{"six_behind", 6, DropLevel::NoLoopFilter, DropLevel::NoLoopFilter},
+                    DropCase{"far_behind", 300, DropLevel::NoLoopFilter, DropLevel::NoLoopFilter}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+struct DueCase {
+    std::int64_t fromUs;
+    std::int64_t toUs;
+    std::int64_t due;
+};
+
+class PicturesDue : public testing::TestWithParam<DueCase> {};
+
+TEST_P(PicturesDue, CountsThePicturesOnTheGrid) {
+    const DueCase c = GetParam();
+    EXPECT_EQ(picturesDue(c.fromUs, c.toUs, 100'000), c.due);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stretches, PicturesDue,
+                         testing::Values(DueCase{0, 0, 1},                // the first picture
+                                         DueCase{0, 99'999, 1},           // still the first
+                                         DueCase{0, 100'000, 2},          // the second is due
+                                         DueCase{150'000, 150'000, 1},    // a seek's picture
+                                         DueCase{150'000, 1'000'000, 10}, // 1 .. 10
+                                         DueCase{500'000, 400'000, 0}));  // nothing yet
+
+// A push that gives up after one wait for room instead of blocking.
+bool tryPush(FrameQueue& queue, VideoFrame frame) {
+    int asked = 0;
+    return queue.push(std::move(frame), [&] { return asked++ == 0; });
+}
+
+VideoFrame pictureOf(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(0);
+    return {std::move(image), {}, nullptr, 0, 0};
+}
+
+// Pictures queue up to the count or the bytes, whichever comes first; two always fit.
+TEST(FrameQueue, BoundedInCountAndBytes) {
+    struct Case {
+        const char* name;
+        int width;
+        std::size_t maxBytes;
+        std::size_t fits;
+    };
+    const Case cases[] = {
+        {"small pictures: the count bounds", 16, 1 << 20, 4},
+        {"large pictures: the bytes bound", 256, 3 * 256 * 256 * 4, 3},
+        {"huge pictures: two still fit", 512, 1024, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FrameQueue queue(4, c.maxBytes);
+        std::size_t taken = 0;
+        while (taken < 10 && tryPush(queue, pictureOf(c.width, c.width))) {
+            ++taken;
+        }
+        EXPECT_EQ(taken, c.fits);
+        EXPECT_EQ(queue.bytes(), c.fits * static_cast<std::size_t>(c.width * c.width * 4));
+        queue.pop();
+        EXPECT_TRUE(tryPush(queue, pictureOf(c.width, c.width)));
+        queue.dropStale(1);
+        EXPECT_EQ(queue.bytes(), 0u);
+    }
+}
+
+TEST(HardwareDecoding, VaapiIsTriedFirst) {
+    const auto order = hardwareDeviceOrder();
+    if (std::find(order.begin(), order.end(), AV_HWDEVICE_TYPE_VAAPI) == order.end()) {
+        GTEST_SKIP() << "this FFmpeg has no VAAPI";
+    }
+    EXPECT_EQ(order.front(), AV_HWDEVICE_TYPE_VAAPI);
+    EXPECT_EQ(std::count(order.begin(), order.end(), AV_HWDEVICE_TYPE_VAAPI), 1);
+}
+
+} // namespace
+} // namespace kivo::player
