@@ -61,8 +61,11 @@ void readMapSettings(const CIniFile& file, MapSettings& settings) {
         {"MAP_DAUM_SCRIPT", &MapSettings::daumScript},
         {"MAP_DAUM_KEY", &MapSettings::daumKey},
     };
-    for (const auto& [key, field] : keys) {
-        readKey(file, key, [&](const std::string& v) { settings.*field = v; });
+    // Not a structured binding: clang before 16 cannot capture one in the lambda.
+    for (const auto& entry : keys) {
+        const auto field = entry.second;
+        readKey(file, entry.first,
+                [&settings, field](const std::string& v) { settings.*field = v; });
     }
 }
 
