@@ -303,6 +303,7 @@ void CKivoViewerDlg::prepareDisplay() {
     }
     timer(kDisplayTick)->start();
     maps_->startFollow([this] { return state_.currentSecond; });
+    maps_->rules().showCurrent(geometry().topLeft());
     setControlState(mode_); // the bookmark buttons follow the flags just read
 }
 
@@ -311,6 +312,7 @@ void CKivoViewerDlg::prepareDisplay() {
 bool CKivoViewerDlg::jumpToMarker(int second) {
     const bool wasRunning = mainPlayer_.state() == player::Running;
     goToSecond(second);
+    maps_->rules().followSecond(second, state_.durationSeconds, driveData_.fixes);
     pause();
     return wasRunning;
 }

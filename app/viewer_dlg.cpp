@@ -671,6 +671,7 @@ void CKivoViewerDlg::positionReleased() {
     speed_->setText(qs(d.speed));
     state_.currentSecond = state_.seekSecond;
     showPlayTime(state_.currentSecond);
+    maps_->rules().followSecond(state_.currentSecond, state_.durationSeconds, driveData_.fixes);
 }
 
 void CKivoViewerDlg::levelSlider(int id) {

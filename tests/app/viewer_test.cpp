@@ -1412,6 +1412,9 @@ void ViewerTest::mapWindowsHideWithoutFolder() {
     QVERIFY(!small.isVisible());
     QVERIFY(!window_->mapWindows().largeMap().isVisible());
     QVERIFY(window_->state().map.mapVisible); // the setting itself is kept
+    // Playing shows the map again, as the setting says.
+    playFirstRow();
+    QVERIFY(small.isVisible());
 }
 
 int main(int argc, char** argv) {
