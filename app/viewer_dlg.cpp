@@ -741,6 +741,19 @@ bool CKivoViewerDlg::handleWheel(int delta) {
 }
 
 bool CKivoViewerDlg::eventFilter(QObject* watched, QEvent* event) {
+    // Every object of the application passes here, the browser engine's internal ones too, whose
+    // types are not all known to this program: look at the input events only.
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::Wheel:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseMove:
+        break;
+    default:
+        return false;
+    }
     auto* widget = qobject_cast<QWidget*>(watched);
     if (widget == nullptr || shuttingDown_) {
         return false;
