@@ -29,18 +29,6 @@ void placeHidden(QWidget* w, const char* name, const QRect& place) {
 
 } // namespace
 
-CSmallMapDlg::CSmallMapDlg(QWidget* parent) : QWidget(parent) {
-    placeHidden(this, "smallMap", QRect(10, 42, 300, 150));
-}
-
-CLargeMapDlg::CLargeMapDlg(QWidget* parent) : QWidget(parent, Qt::Tool) {
-    placeHidden(this, "largeMap", QRect(-501, 0, 500, 600));
-}
-
-CCaptureMapDlg::CCaptureMapDlg(QWidget* parent) : QWidget(parent, Qt::Tool) {
-    placeHidden(this, "captureMap", QRect(0, 0, 300, 450));
-}
-
 CVideo2Dlg::Layout CVideo2Dlg::layoutFor(bool open, bool zoomed) {
     using resources::Bitmap;
     if (open && zoomed) {

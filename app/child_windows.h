@@ -13,27 +13,6 @@ class CSkinStatic;
 
 namespace kivo::app {
 
-// The child windows the main window creates at start. The map windows are filled by their own
-// subsystem; until then they exist, placed and hidden.
-
-class CSmallMapDlg : public QWidget {
-    Q_OBJECT
-public:
-    explicit CSmallMapDlg(QWidget* parent);
-};
-
-class CLargeMapDlg : public QWidget {
-    Q_OBJECT
-public:
-    explicit CLargeMapDlg(QWidget* parent);
-};
-
-class CCaptureMapDlg : public QWidget {
-    Q_OBJECT
-public:
-    explicit CCaptureMapDlg(QWidget* parent);
-};
-
 // The rear camera's window over the bottom-right corner of the front picture: open, collapsed
 // to its title bar, or zoomed three times; docked to the main window or detached and dragged.
 // Docked, it is a child of the main window and so moves with it; detached (open and zoomed

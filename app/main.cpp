@@ -1,5 +1,6 @@
 // The viewer: starts the application object with the optional folder of the command line.
 #include "app/viewer_app.h"
+#include "map/map_windows.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -10,6 +11,7 @@ extern "C" {
 
 int main(int argc, char** argv) {
     av_log_set_level(AV_LOG_ERROR);
+    kivo::map::prepareWebEngine(); // before the application object, as WebEngine needs
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kivoviewer"));
     QCommandLineParser parser;

@@ -44,7 +44,7 @@ void applySettings(const ViewerSettings& settings, MainWindowState& state) {
     state.lastFolder = settings.lastFolder;
     state.volume = settings.volume;
     state.brightness = settings.brightness;
-    state.mapVisible = settings.mapVisible;
+    state.map.mapVisible = settings.mapVisible;
     state.mirrorCam1 = settings.mirrorCam1;
     state.mirrorCam2 = settings.mirrorCam2;
 }
@@ -54,7 +54,7 @@ ViewerSettings settingsOf(const MainWindowState& state) {
     settings.lastFolder = state.lastFolder;
     settings.volume = state.volume;
     settings.brightness = state.brightness;
-    settings.mapVisible = state.mapVisible;
+    settings.mapVisible = state.map.mapVisible;
     settings.mirrorCam1 = state.mirrorCam1;
     settings.mirrorCam2 = state.mirrorCam2;
     return settings;

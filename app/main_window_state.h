@@ -2,6 +2,7 @@
 
 #include "app/settings.h"
 #include "drivedata/drive_data.h"
+#include "map/map_view_state.h"
 
 #include <array>
 #include <cstdint>
@@ -41,7 +42,6 @@ struct MainWindowState {
     bool useMiles = false;
     int volume = 50;     // 0..100
     int brightness = 50; // 0..100; the decoder gets brightness * 3 - 150
-    bool mapVisible = true;
     bool mirrorCam1 = false;
     bool mirrorCam2 = false;
     int rateIndex = 3;
@@ -54,7 +54,7 @@ struct MainWindowState {
     bool positionDragging = false;
     WheelTarget wheelTarget = WheelTarget::None;
     bool commandLock = false;
-    int mapPagesLoaded = 0;
+    map::MapSharedState map; // the map windows' view, mapVisible and mapPagesLoaded
     std::string productName{kProductName};
     std::string version{kVersion};
     std::string homePage{kHomePage};

@@ -6,6 +6,7 @@
 #include "catalogue/load_rec_dlg.h"
 #include "devicesetup/config_dlg.h"
 #include "drivedata/distance.h"
+#include "map/map_windows.h"
 #include "player/drive_data_source.h"
 #include "player/video_view.h"
 #include "skin/message_box.h"
@@ -183,7 +184,7 @@ void CKivoViewerDlg::folderChosen(const QString& folder,
     catalogue::CLoadRecDlg box(this, *recList_, state_.recordFolder, state_.languageIndex);
     if (box.exec() == QDialog::Accepted) {
         setControlState(kFolderLoaded);
-        // The map windows centre on the default place here once they draw a map.
+        maps_->rules().resetForNewFolder();
     }
 }
 
@@ -281,6 +282,7 @@ void CKivoViewerDlg::readDriveDataAndAnnotations() {
     // A database that cannot be read leaves the recording without memo and bookmarks.
     (void)annotations_.load(folder, entry.recId, state_.durationSeconds);
     memo_->setText(qs(annotations_.memo()));
+    maps_->setRecording(state_.durationSeconds, driveData_.fixes);
 }
 
 void CKivoViewerDlg::prepareDisplay() {
@@ -300,7 +302,8 @@ void CKivoViewerDlg::prepareDisplay() {
         graph_->show();
     }
     timer(kDisplayTick)->start();
-    timer(kMapFollow)->start();
+    maps_->startFollow([this] { return state_.currentSecond; });
+    maps_->rules().showCurrent(geometry().topLeft());
     setControlState(mode_); // the bookmark buttons follow the flags just read
 }
 
@@ -309,6 +312,7 @@ void CKivoViewerDlg::prepareDisplay() {
 bool CKivoViewerDlg::jumpToMarker(int second) {
     const bool wasRunning = mainPlayer_.state() == player::Running;
     goToSecond(second);
+    maps_->rules().followSecond(second, state_.durationSeconds, driveData_.fixes);
     pause();
     return wasRunning;
 }
@@ -350,7 +354,7 @@ void CKivoViewerDlg::play() {
     }
     setControlState(kPlaying);
     timer(kDisplayTick)->start();
-    timer(kMapFollow)->start();
+    maps_->startFollow([this] { return state_.currentSecond; });
     button(ids::kPause)->show();
     button(ids::kPlay)->hide();
 }
@@ -364,7 +368,7 @@ void CKivoViewerDlg::pause() {
     }
     setControlState(kPaused);
     timer(kDisplayTick)->stop();
-    timer(kMapFollow)->stop();
+    maps_->stopFollow();
     button(ids::kPlay)->show();
     button(ids::kPause)->hide();
 }
@@ -670,8 +674,7 @@ void CKivoViewerDlg::rebuildList() {
 
 void CKivoViewerDlg::mapToggle() {
     setFocus();
-    state_.mapVisible = !state_.mapVisible;
-    // The small or the large map window follows mapVisible once it draws a map.
+    maps_->toggleMap();
 }
 
 void CKivoViewerDlg::setupCommand() {
@@ -708,6 +711,7 @@ void CKivoViewerDlg::memoCommand() {
         memo.exec();
     });
     memo_->setText(qs(annotations_.memo()));
+    maps_->setRecording(state_.durationSeconds, driveData_.fixes);
 }
 
 void CKivoViewerDlg::minimiseCommand() {
@@ -747,7 +751,7 @@ void CKivoViewerDlg::shutdown() {
         host->close();
     }
     timer(kDisplayTick)->stop();
-    timer(kMapFollow)->stop();
+    maps_->stopFollow();
     recList_->hide();
     video2_->hide();
     fullScreen_->hide();

@@ -6,6 +6,8 @@
 #include "app/settings.h"
 #include "app/viewer_shared.h"
 #include "drivedata/distance.h"
+#include "map/map_page.h"
+#include "map/map_windows.h"
 #include "player/video_view.h"
 #include "report/still_capture.h"
 #include "resources/skin_palette.h"
@@ -54,9 +56,6 @@ constexpr QRect kNeedlePlace(851, 418, 135, 112);
 constexpr int kRepaintMs = 100;
 constexpr int kTickMs = 1000;
 constexpr int kVideo2DelayMs = 200;
-constexpr int kMapGraceMs = 10'000;
-constexpr int kPlaceMapMs = 500;
-constexpr int kMapPagesAllLoaded = 3;
 
 struct ButtonPlace {
     int id;
@@ -196,6 +195,9 @@ CKivoViewerDlg::~CKivoViewerDlg() {
     }
     mainPlayer_.close();
     fullScreenPlayer_.close();
+    if (!mapFolder_.empty()) {
+        map::deleteMapPageFiles(mapFolder_);
+    }
 }
 
 void CKivoViewerDlg::initialisePaths(const ViewerOptions& options) {
@@ -212,6 +214,7 @@ void CKivoViewerDlg::initialisePaths(const ViewerOptions& options) {
                                program.absolutePath(),
                                QStandardPaths::writableLocation(QStandardPaths::PicturesLocation))
                          : QString::fromStdString(options.captureFolder);
+    mapProviderScript_ = options.mapProviderScript;
     ini_ = std::make_unique<CIniFile>(
         options.settingsFile.empty() ? settingsFilePath(state_.programFolder, state_.programName)
                                      : options.settingsFile);
@@ -415,9 +418,7 @@ void CKivoViewerDlg::buildChildWindows() {
     recList_->setGeometry(kRecList);
     recList_->hide();
     graph_ = new CGraphDlg(this, this);
-    smallMap_ = new CSmallMapDlg(this);
-    largeMap_ = new CLargeMapDlg(this);
-    captureMap_ = new CCaptureMapDlg(this);
+    buildMapWindows();
     video1_ = new player::CTesVideoView(QStringLiteral("Video window 1"), this);
     video1_->setObjectName(QStringLiteral("videoWindow1"));
     video1_->setGeometry(kVideo1);
@@ -432,6 +433,22 @@ void CKivoViewerDlg::buildChildWindows() {
     fullScreen_ = new CFullScreenDlg(this);
     mainPlayer_.initialise(video1_, video2_->videoArea());
     fullScreenPlayer_.initialise(fullScreen_->area(0), fullScreen_->area(1));
+}
+
+void CKivoViewerDlg::buildMapWindows() {
+    MapSettings settings;
+    readMapSettings(*ini_, settings);
+    map::MapPageOptions page = map::mapPageOptions(settings, state_.languageIndex);
+    if (!mapProviderScript_.empty()) {
+        page.providerScript = mapProviderScript_;
+    }
+    mapFolder_ = map::privateTempFolder();
+    // Without a temp folder the windows still exist; their page never loads and they stay empty.
+    if (!mapFolder_.empty()) {
+        (void)map::writeMapPageFiles(mapFolder_, page);
+    }
+    maps_ = new map::CMapWindows(this, state_.map, mapFolder_);
+    connect(maps_, &map::CMapWindows::keyCommand, this, [this](int key) { handleKey(this, key); });
 }
 
 void CKivoViewerDlg::startTimers() {
@@ -455,14 +472,8 @@ void CKivoViewerDlg::startTimers() {
             video2_->placeAndShow();
         }
     });
-    make(kMapFollow, kTickMs, false, [this] { mapFollow(); });
-    make(kMapGrace, kMapGraceMs, true, [this] {
-        state_.mapPagesLoaded = kMapPagesAllLoaded;
-    })->start();
-    // The small map takes its place over the front picture; it shows once the map page draws.
-    make(kPlaceSmallMap, kPlaceMapMs, true, [this] {
-        smallMap_->setGeometry(kVideo1.x(), kVideo1.y(), 300, 150);
-    })->start();
+    // Timers 4, 5 and 6 are the map windows' own.
+    maps_->startStartupTimers();
     make(kCommandLock, 0, true, [this] { state_.commandLock = false; });
 }
 
@@ -472,7 +483,7 @@ void CKivoViewerDlg::setControlState(int mode) {
     mode_ = mode;
     if (mode == kNoFolder || mode == kFolderLoaded) {
         timer(kDisplayTick)->stop();
-        timer(kMapFollow)->stop();
+        maps_->stopFollow();
         state_.durationSeconds = -1;
         state_.currentEntry = -1;
         position_->setValue(0);
@@ -495,8 +506,7 @@ void CKivoViewerDlg::setControlState(int mode) {
         state_.rateIndex = kNormalRateIndex;
         video1_->hide();
         recList_->hide();
-        smallMap_->hide();
-        largeMap_->hide();
+        maps_->rules().hideAll();
         resetListSwitches();
     }
     if (mode == kFolderLoaded) {
@@ -594,10 +604,6 @@ void CKivoViewerDlg::displayTick() {
     }
 }
 
-void CKivoViewerDlg::mapFollow() {
-    // The map windows move their marker to the fix of the current second once they draw.
-}
-
 void CKivoViewerDlg::unitToggle() {
     state_.useMiles = !state_.useMiles;
     if (state_.durationSeconds >= 0) {
@@ -665,6 +671,7 @@ void CKivoViewerDlg::positionReleased() {
     speed_->setText(qs(d.speed));
     state_.currentSecond = state_.seekSecond;
     showPlayTime(state_.currentSecond);
+    maps_->rules().followSecond(state_.currentSecond, state_.durationSeconds, driveData_.fixes);
 }
 
 void CKivoViewerDlg::levelSlider(int id) {
@@ -734,6 +741,19 @@ bool CKivoViewerDlg::handleWheel(int delta) {
 }
 
 bool CKivoViewerDlg::eventFilter(QObject* watched, QEvent* event) {
+    // Every object of the application passes here, the browser engine's internal ones too, whose
+    // types are not all known to this program: look at the input events only.
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::Wheel:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseMove:
+        break;
+    default:
+        return false;
+    }
     auto* widget = qobject_cast<QWidget*>(watched);
     if (widget == nullptr || shuttingDown_) {
         return false;

@@ -15,11 +15,15 @@
 #include <QPixmap>
 #include <QTimer>
 #include <array>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
 #include <vector>
 
+namespace kivo::map {
+class CMapWindows;
+}
 namespace kivo::player {
 class CTesVideoView;
 }
@@ -33,9 +37,6 @@ class CColorToolTip;
 
 namespace kivo::app {
 
-class CSmallMapDlg;
-class CLargeMapDlg;
-class CCaptureMapDlg;
 class CVideo2Dlg;
 class CFullScreenDlg;
 
@@ -55,6 +56,7 @@ struct ViewerOptions {
     std::string settingsFile;               // beside the program, or the user's config, when empty
     std::optional<LanguageChoice> language; // from the locale when empty
     std::string captureFolder;              // beside the program or in the pictures when empty
+    std::string mapProviderScript;          // replaces the page's map library adapters when set
 };
 
 // The main window: the 1024 x 600 borderless window with the pictures, the list, the transport
@@ -74,6 +76,7 @@ public:
     player::PlayerHost& mainPlayer() { return mainPlayer_; }
     player::PlayerHost& fullScreenPlayer() { return fullScreenPlayer_; }
     const drivedata::DriveData& driveData() const { return driveData_; }
+    map::CMapWindows& mapWindows() const { return *maps_; }
     annotations::AnnotationStore& annotations() { return annotations_; }
     catalogue::RecordingListModel& recordings() { return recordings_; }
     catalogue::CRecListDlg* recordingList() const { return recList_; }
@@ -127,6 +130,7 @@ private:
     void buildTexts();
     void buildSliders();
     void buildChildWindows();
+    void buildMapWindows();
     void startTimers();
     skin::CxSkinButton* button(int id) const;
     skin::CSkinStatic* makeStatic(int id, const char* name, const QRect& place, const QFont& font,
@@ -174,7 +178,6 @@ private:
 
     // display
     void displayTick();
-    void mapFollow();
     void showNeedle(int position);
     void showZeroValues();
     void showTotals();
@@ -229,9 +232,9 @@ private:
     player::CTesVideoView* video1_ = nullptr;
     catalogue::CRecListDlg* recList_ = nullptr;
     CGraphDlg* graph_ = nullptr;
-    CSmallMapDlg* smallMap_ = nullptr;
-    CLargeMapDlg* largeMap_ = nullptr;
-    CCaptureMapDlg* captureMap_ = nullptr;
+    map::CMapWindows* maps_ = nullptr;
+    std::string mapProviderScript_;
+    std::filesystem::path mapFolder_; // the map page files' private temp folder
     CVideo2Dlg* video2_ = nullptr;
     CFullScreenDlg* fullScreen_ = nullptr;
 

@@ -23,9 +23,6 @@ inline constexpr int kLevelRange = 99;
 inline constexpr int kRepaintSliders = 1;
 inline constexpr int kDisplayTick = 2;
 inline constexpr int kShowVideo2 = 3;
-inline constexpr int kMapFollow = 4;
-inline constexpr int kMapGrace = 5;
-inline constexpr int kPlaceSmallMap = 6;
 inline constexpr int kCommandLock = 14;
 
 // The kind pairs: on-button, off-button, kind, caption.

@@ -142,6 +142,12 @@ CMapWindowBase::CMapWindowBase(QWidget* owner, MapSharedState& shared,
     loadTimer_.start(kFirstLoadCheckMs);
 }
 
+CMapWindowBase::~CMapWindowBase() {
+    // The page answers its pending scripts as it goes; they write into this window, so the
+    // browser goes while the window is still whole.
+    delete browser_;
+}
+
 void CMapWindowBase::checkLoaded() {
     if (loadOk_ && documentKnown_) {
         ready_ = true;

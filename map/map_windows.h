@@ -39,6 +39,7 @@ public:
     // pageFile: the "_map.html" in the temp folder.
     CMapWindowBase(QWidget* owner, MapSharedState& shared, std::filesystem::path pageFile,
                    int browserId, QSize size);
+    ~CMapWindowBase() override;
 
     QWebEngineView* browser() const { return browser_; }
     CWebPage& webPage() { return webPage_; }

@@ -8,6 +8,7 @@
 #include "devicesetup/config_dlg.h"
 #include "devicesetup/setup_xml.h"
 #include "i18n/text_table.h"
+#include "map/map_windows.h"
 #include "player/video_view.h"
 #include "skin/color_tooltip.h"
 #include "skin/icon_list_box.h"
@@ -26,6 +27,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -38,6 +41,26 @@ namespace {
 
 constexpr int kWaitMs = 8000;
 constexpr int kSeconds = 3;
+
+// The map windows draw with a stand-in map library that records what it is asked, so that no
+// test reaches a tile server.
+std::string standinProvider() {
+    QFile file(QStringLiteral(KIVO_TEST_DATA "/map/standin_provider.js"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
+}
+
+QVariant evaluate(kivo::map::CMapWindowBase& window, const QString& script) {
+    QVariant value;
+    bool done = false;
+    window.browser()->page()->runJavaScript(script, [&](const QVariant& v) {
+        value = v;
+        done = true;
+    });
+    if (!QTest::qWaitFor([&] { return done; }, kWaitMs)) {
+        qWarning("script did not answer: %s", qPrintable(script));
+    }
+    return value;
+}
 
 // The user, as the tests play it: a folder to pick, an answer to give, warnings kept.
 class TestPrompts : public ViewerPrompts {
@@ -249,6 +272,9 @@ private slots:
     void graphMarkerQuestions();
     void graphMarkerTips_data();
     void graphMarkerTips();
+    void mapButtonTogglesTheSmallMap();
+    void markerFollowsThePlayback();
+    void mapWindowsHideWithoutFolder();
 
 private:
     void loadCard(const QString& folder);
@@ -294,6 +320,7 @@ void ViewerTest::init() {
     fs::remove_all(captures_.toStdString());
     options.captureFolder = captures_.toStdString();
     options.language = LanguageChoice{1, true};
+    options.mapProviderScript = standinProvider();
     window_ = std::make_unique<CKivoViewerDlg>(options);
     window_->show();
 }
@@ -344,8 +371,8 @@ void ViewerTest::startsWithNoFolder() {
     QCOMPARE(button("rateLabel")->text(), QStringLiteral("1x"));
     QCOMPARE(window_->shownNeedle(), 0);
     QVERIFY(window_->findChild<QWidget*>("needle0")->isVisible());
-    for (const char* child :
-         {"graph", "smallMap", "largeMap", "captureMap", "video2", "fullScreenWindow"}) {
+    for (const char* child : {"graph", "CSmallMapDlg", "CLargeMapDlg", "CCaptureMapDlg", "video2",
+                              "fullScreenWindow"}) {
         QVERIFY2(window_->findChild<QWidget*>(child, Qt::FindChildrenRecursively) != nullptr,
                  child);
     }
@@ -426,7 +453,7 @@ void ViewerTest::playRowPlaysBothPictures() {
     QCOMPARE(text("fileName"), QStringLiteral("130405_120000_I1.mp4"));
     QCOMPARE(text("playTime"), QStringLiteral("00:00 / 00:03"));
     QVERIFY(window_->timer(2)->isActive());
-    QVERIFY(window_->timer(4)->isActive());
+    QVERIFY(window_->mapWindows().following());
     QCOMPARE(window_->recordingList()->visibleList()->rowData(0), 1);
     QVERIFY(window_->findChild<QWidget*>("videoWindow1")->isVisible());
     QTRY_VERIFY_WITH_TIMEOUT(window_->findChild<QWidget*>("video2")->isVisible(), kWaitMs);
@@ -1309,5 +1336,91 @@ void ViewerTest::fullScreenAtThePositionReached() {
     QVERIFY(window_->findChild<QWidget*>("video2")->isVisible());
 }
 
-QTEST_MAIN(ViewerTest)
+void ViewerTest::mapButtonTogglesTheSmallMap() {
+    auto& small = window_->mapWindows().smallMap();
+    loadCard(card_);
+    QVERIFY(button("map")->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(small.isVisible(), kWaitMs);
+    QCOMPARE(small.geometry().topLeft(), window_->geometry().topLeft() + QPoint(10, 42));
+    button("map")->click();
+    QVERIFY(!small.isVisible());
+    QVERIFY(!window_->state().map.mapVisible);
+    button("map")->click();
+    QVERIFY(small.isVisible());
+    QVERIFY(window_->state().map.mapVisible);
+    QVERIFY(!window_->mapWindows().largeMap().isVisible());
+}
+
+void ViewerTest::markerFollowsThePlayback() {
+    auto& small = window_->mapWindows().smallMap();
+    loadCard(card_);
+    QTRY_VERIFY_WITH_TIMEOUT(small.pageReady(), kWaitMs);
+    playFirstRow();
+    const std::vector<kivo::drivedata::GpsFix>& fixes = window_->driveData().fixes;
+    QStringList expected;
+    for (const auto& fix : fixes) {
+        if (const auto at = kivo::map::markerPosition(fix)) {
+            expected << QString::fromStdString(at->latitude + "," + at->longitude);
+        }
+    }
+    QVERIFY(!expected.isEmpty());
+    // Each second the page's marker goes to the fix of the second being played.
+    QStringList moves;
+    const auto markerMoves = [&] {
+        const QStringList calls =
+            evaluate(small, QStringLiteral("kivo_calls.splice(0, kivo_calls.length)"))
+                .toStringList();
+        for (const QString& call : calls) {
+            if (call.startsWith(QStringLiteral("0:marker "))) {
+                moves << call.mid(9);
+            }
+        }
+        return moves.size() >= 2;
+    };
+    QVERIFY(QTest::qWaitFor(markerMoves, kWaitMs));
+    for (const QString& move : moves) {
+        const QStringList parts = move.split(QLatin1Char(','));
+        QCOMPARE(parts.size(), 2);
+        const bool known = std::any_of(expected.begin(), expected.end(), [&](const QString& e) {
+            const QStringList fix = e.split(QLatin1Char(','));
+            return std::abs(fix[0].toDouble() - parts[0].toDouble()) < 1e-6 &&
+                   std::abs(fix[1].toDouble() - parts[1].toDouble()) < 1e-6;
+        });
+        QVERIFY2(known, qPrintable(move));
+    }
+    window_->command(ids::kPause);
+    QVERIFY(!window_->mapWindows().following());
+}
+
+void ViewerTest::mapWindowsHideWithoutFolder() {
+    auto& small = window_->mapWindows().smallMap();
+    loadCard(card_);
+    QTRY_VERIFY_WITH_TIMEOUT(small.isVisible(), kWaitMs);
+    // A folder without recordings leaves the window without a folder.
+    const QString empty = dir_.filePath(QStringLiteral("emptyForMap"));
+    QDir().mkpath(empty);
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+        auto* box = qobject_cast<kivo::catalogue::CLoadRecDlg*>(QApplication::activeModalWidget());
+        if (box != nullptr && box->nothingFound()) {
+            QTest::mouseClick(box->findChild<CxSkinButton*>("ok"), Qt::LeftButton);
+        }
+    });
+    poll.start(20);
+    loadCard(empty);
+    QCOMPARE(window_->controlMode(), kNoFolder);
+    QVERIFY(!small.isVisible());
+    QVERIFY(!window_->mapWindows().largeMap().isVisible());
+    QVERIFY(window_->state().map.mapVisible); // the setting itself is kept
+    // Playing shows the map again, as the setting says.
+    playFirstRow();
+    QVERIFY(small.isVisible());
+}
+
+int main(int argc, char** argv) {
+    kivo::map::prepareWebEngine();
+    QApplication app(argc, argv);
+    ViewerTest test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "viewer_test.moc"

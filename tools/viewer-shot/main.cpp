@@ -1,12 +1,16 @@
 // Pictures of the main window for the docs: no folder, a folder loaded with its list, a
 // recording playing with its graph strip (one bookmark set), the second video window zoomed and
 // detached, and the full-screen window. The language follows the locale, as in the viewer.
-// Usage: kivo-viewer-shot FOLDER OUTPUT_PREFIX     (writes PREFIX-mode0.png, -list.png,
-// -playing.png, -zoomed.png, -detached.png, -fullscreen.png)
+// Usage: kivo-viewer-shot FOLDER OUTPUT_PREFIX [TILES]   (writes PREFIX-mode0.png, -list.png,
+// -playing.png, -zoomed.png, -detached.png, -fullscreen.png). TILES is the map's tile template,
+// such as a local folder "/tmp/tiles/{z}/{x}/{y}.png", so the map needs no network.
 #include "app/child_windows.h"
 #include "app/control_ids.h"
 #include "app/graph_dlg.h"
+#include "app/ini_file.h"
+#include "app/settings.h"
 #include "app/viewer_dlg.h"
+#include "map/map_windows.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -65,9 +69,10 @@ bool shoot(QWidget& window, const QString& path) {
 
 int main(int argc, char** argv) {
     av_log_set_level(AV_LOG_ERROR);
+    kivo::map::prepareWebEngine();
     QApplication application(argc, argv);
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: kivo-viewer-shot FOLDER OUTPUT_PREFIX\n");
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: kivo-viewer-shot FOLDER OUTPUT_PREFIX [TILES]\n");
         return 2;
     }
     const QString folder = QString::fromLocal8Bit(argv[1]);
@@ -76,6 +81,11 @@ int main(int argc, char** argv) {
     kivo::app::ViewerOptions options;
     options.prompts = &prompts;
     options.settingsFile = (prefix + QStringLiteral("-settings.ini")).toStdString();
+    if (argc == 4) {
+        const kivo::app::CIniFile ini(options.settingsFile);
+        (void)ini.write(kivo::app::kSettingsSection, "MAP_TILES", argv[3]);
+        (void)ini.write(kivo::app::kSettingsSection, "MAP_TILES_CREDIT", "Local tiles");
+    }
     kivo::app::CKivoViewerDlg window(options);
     window.show();
     bool ok = shoot(window, prefix + QStringLiteral("-mode0.png"));
