@@ -15,19 +15,25 @@ struct LayoutCase {
     bool utc; // the layout gives the fixes' own UTC times, which the track keeps
 };
 
-class KivoOtherLayouts : public testing::TestWithParam<LayoutCase> {};
-
-// A small recording of each layout: its drive data come out of `kivo drivedata` and
-// `kivo export` like the native records do.
-TEST_P(KivoOtherLayouts, DriveDataAndGpxTrack) {
-    test::TempFolder card;
+// A tiny silent recording of the front camera alone.
+samplegen::RecordingOptions frontOnly(int seconds) {
     samplegen::RecordingOptions o;
     o.frontWidth = 64;
     o.frontHeight = 48;
     o.rearWidth = 0;
     o.audio = samplegen::AudioKind::None;
     o.framesPerSecond = 5;
-    o.seconds = 4;
+    o.seconds = seconds;
+    return o;
+}
+
+class KivoOtherLayouts : public testing::TestWithParam<LayoutCase> {};
+
+// A small recording of each layout: its drive data come out of `kivo drivedata` and
+// `kivo export` like the native records do.
+TEST_P(KivoOtherLayouts, DriveDataAndGpxTrack) {
+    test::TempFolder card;
+    const samplegen::RecordingOptions o = frontOnly(4);
     const std::string native = card.path() + "native.mp4";
     ASSERT_EQ(samplegen::writeRecording(native, o), "");
     samplegen::Layout layout{};
@@ -77,13 +83,7 @@ INSTANTIATE_TEST_SUITE_P(Layouts, KivoOtherLayouts,
 // A side file is the track of a recording without records of its own, never a replacement.
 TEST(KivoOtherLayouts, ARecordingsOwnRecordsComeBeforeASideFile) {
     test::TempFolder card;
-    samplegen::RecordingOptions o;
-    o.frontWidth = 64;
-    o.frontHeight = 48;
-    o.rearWidth = 0;
-    o.audio = samplegen::AudioKind::None;
-    o.framesPerSecond = 5;
-    o.seconds = 2;
+    samplegen::RecordingOptions o = frontOnly(2);
     o.drive.south = true;
     const std::string path = card.path() + "130405_120000_I1.mp4";
     ASSERT_EQ(samplegen::writeRecording(path, o), "");
