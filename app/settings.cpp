@@ -47,6 +47,8 @@ void readSettings(const CIniFile& file, ViewerSettings& settings) {
             [&](const std::string& v) { settings.mirrorCam1 = i18n::leadingInt(v) != 0; });
     readKey(file, "MIRROR_CAM2",
             [&](const std::string& v) { settings.mirrorCam2 = i18n::leadingInt(v) != 0; });
+    readKey(file, "HARDWARE_DECODING",
+            [&](const std::string& v) { settings.hardwareDecoding = i18n::leadingInt(v) != 0; });
 }
 
 void readMapSettings(const CIniFile& file, MapSettings& settings) {

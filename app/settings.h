@@ -17,6 +17,9 @@ struct ViewerSettings {
     bool mapVisible = true;
     bool mirrorCam1 = false;
     bool mirrorCam2 = false;
+    // "HARDWARE_DECODING": 0 decodes every recording in software. Only read: the user sets it in
+    // the file, for a machine whose graphics driver decodes badly.
+    bool hardwareDecoding = true;
 };
 
 // Where the map page draws from. Empty texts are settings not made. Without Google or Daum
@@ -43,9 +46,10 @@ struct MapSettings {
 // Reads the map keys of the table above; an absent or empty key keeps the start value.
 void readMapSettings(const CIniFile& file, MapSettings& settings);
 
-// Reads "DIR", "VOLUME", "BRIGHT", "MAP", "MIRROR_CAM1", "MIRROR_CAM2". An absent or empty value
-// leaves the start value; other values convert like atoi (so "abc" gives 0). Volume and
-// brightness are kept within 0..100, since the sliders and the decoder take nothing else.
+// Reads "DIR", "VOLUME", "BRIGHT", "MAP", "MIRROR_CAM1", "MIRROR_CAM2", "HARDWARE_DECODING". An
+// absent or empty value leaves the start value; other values convert like atoi (so "abc" gives 0).
+// Volume and brightness are kept within 0..100, since the sliders and the decoder take nothing
+// else.
 void readSettings(const CIniFile& file, ViewerSettings& settings);
 
 // Written at shutdown: the five playback keys as decimal integers.

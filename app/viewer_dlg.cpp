@@ -181,6 +181,7 @@ CKivoViewerDlg::CKivoViewerDlg(const ViewerOptions& options) {
     ViewerSettings settings;
     readSettings(*ini_, settings);
     applySettings(settings, state_);
+    player::ChannelPlayer::setHardwareDecoding(settings.hardwareDecoding);
 
     buildControls();
     qApp->installEventFilter(this);

@@ -2,10 +2,6 @@
 
 #include "player/media_time.h"
 
-#include <QAudioDevice>
-#include <QAudioFormat>
-#include <QAudioSink>
-#include <QMediaDevices>
 #include <cmath>
 #include <set>
 
@@ -27,21 +23,16 @@ std::set<ChannelPlayer*>& livePlayers() {
     return players;
 }
 
-QAudioFormat soundFormat() {
-    QAudioFormat format;
-    format.setSampleRate(kOutputSampleRate);
-    format.setChannelCount(kOutputChannels);
-    format.setSampleFormat(QAudioFormat::Int16);
-    return format;
-}
-
-// A machine without a sound device (or with KIVO_NO_SOUND set) plays without sound.
-bool soundAvailable() {
-    if (qEnvironmentVariableIsSet("KIVO_NO_SOUND")) {
-        return false;
+// The output for a player's sound: the null one when asked for, else the machine's device; none
+// when the machine has no device or KIVO_NO_SOUND is set, and the player plays without sound.
+std::unique_ptr<SoundOutput> openSoundOutput() {
+    if (nullSoundOutput()) {
+        return std::make_unique<PacedSoundOutput>();
     }
-    const QAudioDevice device = QMediaDevices::defaultAudioOutput();
-    return !device.isNull() && device.isFormatSupported(soundFormat());
+    if (qEnvironmentVariableIsSet("KIVO_NO_SOUND")) {
+        return nullptr;
+    }
+    return openDeviceSoundOutput(g_volume);
 }
 
 } // namespace
@@ -84,8 +75,9 @@ bool ChannelPlayer::openFile(const std::string& path) {
     parseFilter_.reset();
     state_ = Empty;
     videoStreamCount_ = 0;
+    std::unique_ptr<SoundOutput> sound = openSoundOutput();
     EngineOptions options;
-    options.withSound = soundAvailable();
+    options.withSound = sound != nullptr;
     options.hardwareDecoding = g_hardwareDecoding;
     EngineOpening opening = PlaybackEngine::open(path, options);
     if (!opening.readable) {
@@ -106,10 +98,9 @@ bool ChannelPlayer::openFile(const std::string& path) {
                                              : nullptr;
     }
     if (engine_->hasSound()) {
-        sound_ = std::make_unique<QAudioSink>(QMediaDevices::defaultAudioOutput(), soundFormat());
-        sound_->setVolume(g_volume);
-        soundDevice_ = sound_->start();
+        sound_ = std::move(sound);
         sound_->suspend();
+        soundRunDry_ = sound_->timesRunDry();
     }
     applyOutputSizes();
     durationHnsCache_ = 0;
@@ -230,6 +221,10 @@ PlaybackEngine::Stats ChannelPlayer::stats() const {
     return engine_ ? engine_->stats() : PlaybackEngine::Stats{};
 }
 
+int ChannelPlayer::soundUnderruns() const {
+    return soundUnderruns_;
+}
+
 void ChannelPlayer::setOutputVolume(double volume) {
     g_volume = std::clamp(volume, 0.0, 1.0);
     for (ChannelPlayer* player : livePlayers()) {
@@ -274,12 +269,18 @@ void ChannelPlayer::resetSound() {
     pendingSound_.reset();
     pendingOffset_ = 0;
     if (sound_) {
-        sound_->reset();
-        soundDevice_ = sound_->start();
-        if (state_ != Running) {
-            sound_->suspend();
-        }
+        sound_->restart();
+        soundRunDry_ = sound_->timesRunDry();
     }
+}
+
+void ChannelPlayer::countUnderruns(bool audible) {
+    const int runDry = sound_->timesRunDry();
+    // Running dry is an underrun only while the sound is to be heard and more of it is to come.
+    if (runDry != soundRunDry_ && audible && !pendingSound_ && !engine_->soundEnded()) {
+        soundUnderruns_ += runDry - soundRunDry_;
+    }
+    soundRunDry_ = runDry;
 }
 
 // Sound is heard only at the normal rate, in step with the pictures' clock.
@@ -287,8 +288,10 @@ void ChannelPlayer::feedSound() {
     if (!engine_->hasSound()) {
         return;
     }
-    const bool audible =
-        sound_ && soundDevice_ != nullptr && state_ == Running && engine_->rate() == 1.0;
+    const bool audible = sound_ && state_ == Running && engine_->rate() == 1.0;
+    if (sound_) {
+        countUnderruns(audible);
+    }
     if (!audible) {
         if (state_ == Running) {
             while (engine_->takeSound()) {
@@ -315,8 +318,8 @@ void ChannelPlayer::feedSound() {
             return;
         }
         const qsizetype left = pendingSound_->pcm.size() - pendingOffset_;
-        const qint64 written = soundDevice_->write(pendingSound_->pcm.constData() + pendingOffset_,
-                                                   std::min<qint64>(left, sound_->bytesFree()));
+        const qint64 written = sound_->write(pendingSound_->pcm.constData() + pendingOffset_,
+                                             std::min<qint64>(left, sound_->bytesFree()));
         if (written <= 0) {
             return;
         }

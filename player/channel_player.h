@@ -3,6 +3,7 @@
 #include "player/hresult.h"
 #include "player/parse_filter.h"
 #include "player/playback_engine.h"
+#include "player/sound_output.h"
 #include "player/video_sink.h"
 
 #include <QObject>
@@ -11,9 +12,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-
-class QAudioSink;
-class QIODevice;
 
 namespace kivo::player {
 
@@ -84,6 +82,8 @@ public:
     // The picture now shown on channel 0 or 1 at full size; nothing when none is shown.
     std::optional<QImage> currentImage(int channel) const;
     PlaybackEngine::Stats stats() const;
+    // Times the sound output ran out of sound while sound was to be heard and more was to come.
+    int soundUnderruns() const;
 
     // The volume of the program's sound, 0..1, for every player.
     static void setOutputVolume(double volume);
@@ -98,6 +98,7 @@ private:
     void tick();
     void feedSound();
     void resetSound();
+    void countUnderruns(bool audible);
     void applyOutputSizes();
 
     std::array<VideoSink*, kMaxVideoStreams> sinks_{};
@@ -110,8 +111,9 @@ private:
     int videoStreamCount_ = 0;
     std::int64_t durationHnsCache_ = 0;
     QTimer presenter_;
-    std::unique_ptr<QAudioSink> sound_;
-    QIODevice* soundDevice_ = nullptr;
+    std::unique_ptr<SoundOutput> sound_;
+    int soundRunDry_ = 0; // the output's count when last looked at
+    int soundUnderruns_ = 0;
     std::optional<AudioChunk> pendingSound_;
     qsizetype pendingOffset_ = 0;
 };

@@ -139,17 +139,20 @@ private:
     bool mirror_[2] = {false, false};
 };
 
-// One line: per stream "due D shown S dropped X gap G ms" (the longest gap between two shown
-// pictures), then CPU, position and peak resident memory.
+// One line: per stream "due D shown S dropped X gap G ms skipped K" (the longest gap between two
+// shown pictures, pictures passed over to reach a key frame), then sound underruns, CPU, position
+// and peak resident memory.
 void printStats(const ChannelPlayer& player, double cpu) {
     const auto s = player.stats();
     for (int ch = 0; ch < player.videoStreamCount() && ch < kMaxVideoStreams; ++ch) {
         const auto& st = s.streams[static_cast<std::size_t>(ch)];
-        std::printf("%s due %lld shown %lld dropped %lld gap %lld ms ", ch == 0 ? "front" : "rear",
-                    static_cast<long long>(st.due), static_cast<long long>(st.shown),
-                    static_cast<long long>(st.dropped),
-                    static_cast<long long>(st.longestGapUs / kUsPerMs));
+        std::printf("%s due %lld shown %lld dropped %lld gap %lld ms skipped %lld ",
+                    ch == 0 ? "front" : "rear", static_cast<long long>(st.due),
+                    static_cast<long long>(st.shown), static_cast<long long>(st.dropped),
+                    static_cast<long long>(st.longestGapUs / kUsPerMs),
+                    static_cast<long long>(st.skippedAhead));
     }
+    std::printf("underruns %d ", player.soundUnderruns());
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("cpu %.2f s position %.3f s peak %ld MB\n", cpu,
@@ -180,13 +183,18 @@ int main(int argc, char** argv) {
                                   "png");
     QCommandLineOption paused("paused", "do not start playing");
     QCommandLineOption stats("stats",
-                             "print pictures due, shown and dropped per stream, CPU time and "
-                             "peak memory at exit");
+                             "print pictures due, shown and dropped per stream, sound underruns, "
+                             "CPU time and peak memory at exit");
     QCommandLineOption software("software-decoding", "decode without a hardware device");
+    QCommandLineOption nullSound("null-sound",
+                                 "play the sound to a null output that takes it at the pace of a "
+                                 "device (counts underruns on a machine without sound)");
     QCommandLineOption size("window", "window size", "WxH", "900x330");
-    parser.addOptions({rate, seek, quitAfter, screenshot, paused, stats, size, software});
+    parser.addOptions(
+        {rate, seek, quitAfter, screenshot, paused, stats, size, software, nullSound});
     parser.process(app);
     ChannelPlayer::setHardwareDecoding(!parser.isSet(software));
+    setNullSoundOutput(parser.isSet(nullSound));
     if (parser.positionalArguments().size() != 1) {
         parser.showHelp(2);
     }

@@ -44,6 +44,12 @@ struct PlaybackEngine::VideoStream {
     PacketQueue packets;
     FrameQueue frames{kFramesAhead, kFrameBytesAhead};
     std::atomic<int> seekSerial{-1};
+    // How far the newest decoded picture was behind the clock, and the most since the rear last
+    // looked: the rear reads the front's, so that a front that fell behind and caught up
+    // between two of the rear's packets still makes the rear give way.
+    std::atomic<std::int64_t> lagUs{0};
+    std::atomic<std::int64_t> worstLagUs{0};
+    std::atomic<std::int64_t> skippedAhead{0}; // pictures passed over to reach a key frame
     std::thread thread;
 };
 
@@ -55,6 +61,7 @@ struct PlaybackEngine::AudioStream {
     PacketQueue packets;
     SoundQueue chunks{kSoundAheadUs};
     std::atomic<int> seekSerial{-1};
+    std::atomic<int> endedSerial{-1}; // the serial whose sound is all decoded
     std::thread thread;
 };
 
@@ -361,6 +368,23 @@ QImage PlaybackEngine::render(const AVFrame& frame, QSize size, PictureSettings 
     return image;
 }
 
+DropLevel PlaybackEngine::dropLevelOf(const VideoStream& vs, std::int64_t lagUs) {
+    if (clock_.paused()) {
+        return DropLevel::None;
+    }
+    VideoStream& front = *video_[0];
+    const std::int64_t frontLagUs =
+        vs.channel == 0 ? 0 : std::max(front.lagUs.load(), front.worstLagUs.exchange(INT64_MIN));
+    return dropLevelFor(vs.channel, {lagUs, vs.frameUs}, {frontLagUs, front.frameUs});
+}
+
+void PlaybackEngine::publishLag(VideoStream& vs, std::int64_t lagUs) {
+    vs.lagUs = lagUs;
+    std::int64_t worst = vs.worstLagUs;
+    while (worst < lagUs && !vs.worstLagUs.compare_exchange_weak(worst, lagUs)) {
+    }
+}
+
 void PlaybackEngine::videoLoop(VideoStream& vs) {
     SwsPtr sws;
     FramePtr frame = makeFrame();
@@ -371,6 +395,7 @@ void PlaybackEngine::videoLoop(VideoStream& vs) {
     std::int64_t lastPts = 0;
     std::int64_t lagUs = 0; // how far the newest decoded picture is behind the clock
     std::int64_t lastPushedUs = 0;
+    KeyFrameSkipper skipper;
     const auto keep = [&] { return !aborted_ && vs.packets.serial() == serial; };
     const auto push = [&](const AVFrame& decoded, std::int64_t ptsUs) {
         FramePtr f = frameInMemory(decoded); // hardware frames come down to memory here only
@@ -392,14 +417,24 @@ void PlaybackEngine::videoLoop(VideoStream& vs) {
             lastSkipped.reset();
             pushed = false;
             lagUs = 0;
+            vs.lagUs = 0;
+            vs.worstLagUs = 0;
+            skipper.reset();
         }
-        // Behind the clock, the decoder sheds work until it has caught up.
-        const DropLevel level = dropLevelFor(vs.channel, clock_.paused() ? 0 : lagUs, vs.frameUs);
+        // Behind the clock, the decoder sheds work until it has caught up; a seek's pictures
+        // are all decoded, up to the first one shown.
+        const DropLevel level = pushed ? dropLevelOf(vs, lagUs) : DropLevel::None;
+        const AVPacket* packet = item.packet.get();
+        if (!skipper.take(packet != nullptr && (packet->flags & AV_PKT_FLAG_KEY) != 0,
+                          packet == nullptr, level)) {
+            ++vs.skippedAhead;
+            continue;
+        }
         vs.codec->skip_frame =
             level >= DropLevel::NonReference ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
         vs.codec->skip_loop_filter =
             level >= DropLevel::NoLoopFilter ? AVDISCARD_ALL : AVDISCARD_DEFAULT;
-        if (avcodec_send_packet(vs.codec.get(), item.packet.get()) < 0 && item.packet) {
+        if (avcodec_send_packet(vs.codec.get(), packet) < 0 && packet != nullptr) {
             continue; // a damaged packet: the next key frame picks up again
         }
         int rc = 0;
@@ -411,6 +446,7 @@ void PlaybackEngine::videoLoop(VideoStream& vs) {
             const bool seeking = vs.seekSerial == serial && ptsUs + vs.frameUs <= seekTargetUs_;
             const std::int64_t now = clock_.nowUs();
             lagUs = seeking ? 0 : now - ptsUs;
+            publishLag(vs, clock_.paused() ? 0 : lagUs);
             // As ffplay drops late frames: once a picture of this stretch is queued, one whose
             // successor is already due is never shown, so it is not made; but never so many in
             // a row that the picture stands still. The last picture of the file is always made.
@@ -464,6 +500,9 @@ void PlaybackEngine::audioLoop() {
             pcm.resize(made * kFrameBytes);
             const auto keep = [&] { return !aborted_ && as.packets.serial() == serial; };
             as.chunks.push({std::move(pcm), ptsUs, serial}, keep);
+        }
+        if (!item.packet) {
+            as.endedSerial = serial;
         }
     }
 }
@@ -527,6 +566,7 @@ PlaybackEngine::Stats PlaybackEngine::stats() const {
         StreamStats& s = all.streams[static_cast<std::size_t>(i)];
         s.shown = c.shown;
         s.longestGapUs = c.longestGapUs;
+        s.skippedAhead = video_[static_cast<std::size_t>(i)]->skippedAhead;
         // A picture shown twice (a seek to where the player stands) is due twice too.
         s.due = std::max(c.dueBefore + dueInStretch(i, now), c.shown);
         s.dropped = s.due - s.shown;
@@ -567,6 +607,11 @@ std::optional<AudioChunk> PlaybackEngine::takeSound() {
         return std::nullopt;
     }
     return audio_->chunks.pop(audio_->packets.serial());
+}
+
+bool PlaybackEngine::soundEnded() const {
+    return audio_ && !seekRequested_ && audio_->endedSerial == audio_->packets.serial() &&
+           audio_->chunks.empty();
 }
 
 } // namespace kivo::player

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "player/ffmpeg_ptr.h"
+#include "player/frame_dropping.h"
 #include "player/frame_queue.h"
 #include "player/hardware_decoding.h"
 #include "player/packet_queue.h"
@@ -86,6 +87,8 @@ public:
 
     // Sound for the output; nothing when none is decoded yet.
     std::optional<AudioChunk> takeSound();
+    // All the sound up to the end of the file was decoded and taken.
+    bool soundEnded() const;
 
     // Pictures whose time has come (due), and of those the ones shown and the ones not shown:
     // late at the decoder, late at presentation, skipped by a decoder that fell behind, or not
@@ -97,6 +100,9 @@ public:
         std::int64_t dropped = 0;
         // The longest stretch of media time between two pictures shown one after the other.
         std::int64_t longestGapUs = 0;
+        // Pictures never decoded because the stream, far behind, read on to its next key frame
+        // (counted when passed over, so some may not be due yet).
+        std::int64_t skippedAhead = 0;
     };
     struct Stats {
         std::int64_t shown = 0; // all streams
@@ -125,6 +131,9 @@ private:
     void handleSeek();
     bool queuesFull() const;
     void videoLoop(VideoStream& stream);
+    // What a stream's decoder leaves out now; the rear looks at the front's lag too.
+    DropLevel dropLevelOf(const VideoStream& stream, std::int64_t lagUs);
+    static void publishLag(VideoStream& stream, std::int64_t lagUs);
     void audioLoop();
     std::int64_t toUs(std::int64_t pts, AVRational timeBase) const;
     // The size and settings pictures of the channel are to be made with now.

@@ -41,6 +41,11 @@ void SoundQueue::clear() {
     room_.notify_all();
 }
 
+bool SoundQueue::empty() const {
+    std::lock_guard lock(mutex_);
+    return chunks_.empty();
+}
+
 void SoundQueue::abort() {
     {
         std::lock_guard lock(mutex_);

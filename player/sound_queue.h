@@ -41,11 +41,12 @@ public:
     std::optional<AudioChunk> pop(int serial);
     void clear();
     void abort();
+    bool empty() const;
 
 private:
     static constexpr auto kWait = std::chrono::milliseconds(20);
 
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     std::condition_variable room_;
     std::deque<AudioChunk> chunks_;
     std::int64_t queuedUs_ = 0;

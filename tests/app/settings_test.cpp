@@ -25,6 +25,7 @@ TEST(Settings, AbsentEmptyAndNonNumericValues) {
     EXPECT_TRUE(onlyVolume.mapVisible);
     EXPECT_FALSE(onlyVolume.mirrorCam1);
     EXPECT_FALSE(onlyVolume.mirrorCam2);
+    EXPECT_TRUE(onlyVolume.hardwareDecoding);
     EXPECT_EQ(onlyVolume.lastFolder, "");
 
     EXPECT_EQ(readFrom("[SYSTEM]\nVOLUME=\n").volume, 50);
@@ -36,13 +37,15 @@ TEST(Settings, AbsentEmptyAndNonNumericValues) {
 TEST(Settings, EveryKeyReadCaseInsensitivelyFromItsSectionOnly) {
     const ViewerSettings s = readFrom("[OTHER]\nVOLUME=10\n"
                                       "[system]\n; a comment\n dir = /media/card/ \nmap=0\n"
-                                      "MIRROR_CAM1=1\nMirror_Cam2=1\nBRIGHT=70\n");
+                                      "MIRROR_CAM1=1\nMirror_Cam2=1\nBRIGHT=70\n"
+                                      "Hardware_Decoding=0\n");
     EXPECT_EQ(s.lastFolder, "/media/card/");
     EXPECT_EQ(s.volume, 50);
     EXPECT_EQ(s.brightness, 70);
     EXPECT_FALSE(s.mapVisible);
     EXPECT_TRUE(s.mirrorCam1);
     EXPECT_TRUE(s.mirrorCam2);
+    EXPECT_FALSE(s.hardwareDecoding);
 }
 
 TEST(Settings, MapKeysReadWithOpenStreetMapAsStartValue) {

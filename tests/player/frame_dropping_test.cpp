@@ -19,12 +19,13 @@ struct DropCase {
 
 class DropLevels : public testing::TestWithParam<DropCase> {};
 
-// The rear sheds work first; no stream ever drops a reference picture (the levels stop at the
-// loop filter), and a stream ahead of the clock or on time drops nothing.
+// Each stream by its own lag, the front on time: the rear sheds work first; the front keeps its
+// reference pictures until it is half a second behind, and a stream ahead of the clock or on
+// time drops nothing.
 TEST_P(DropLevels, RearDropsFirst) {
     const DropCase c = GetParam();
-    EXPECT_EQ(dropLevelFor(0, c.framesBehind * kFrameUs, kFrameUs), c.front);
-    EXPECT_EQ(dropLevelFor(1, c.framesBehind * kFrameUs, kFrameUs), c.rear);
+    EXPECT_EQ(dropLevelFor(0, {c.framesBehind * kFrameUs, kFrameUs}), c.front);
+    EXPECT_EQ(dropLevelFor(1, {c.framesBehind * kFrameUs, kFrameUs}, {0, kFrameUs}), c.rear);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -33,9 +34,75 @@ INSTANTIATE_TEST_SUITE_P(
                     DropCase{"on_time", 0, DropLevel::None, DropLevel::None},
                     DropCase{"one_behind", 1, DropLevel::None, DropLevel::NonReference},
                     DropCase{"three_behind", 3, DropLevel::NonReference, DropLevel::NoLoopFilter},
-                    DropCase{"six_behind", 6, DropLevel::NoLoopFilter, DropLevel::NoLoopFilter},
-                    DropCase{"far_behind", 300, DropLevel::NoLoopFilter, DropLevel::NoLoopFilter}),
+                    DropCase{"five_behind", 5, DropLevel::NoLoopFilter, DropLevel::NoLoopFilter},
+                    DropCase{"eight_behind", 8, DropLevel::NoLoopFilter, DropLevel::KeyFramesOnly},
+                    DropCase{"far_behind", 300, DropLevel::KeyFramesOnly,
+                             DropLevel::KeyFramesOnly}),
     [](const auto& row) { return std::string(row.param.name); });
+
+struct FrontCase {
+    const char* name;
+    std::int64_t frontBehind;
+    std::int64_t rearBehind;
+    DropLevel rear;
+};
+
+class RearGivesWay : public testing::TestWithParam<FrontCase> {};
+
+// A front camera behind the clock takes the machine from the rear, whose own lag only ever adds
+// to what it leaves out.
+TEST_P(RearGivesWay, WhileTheFrontIsBehind) {
+    const FrontCase c = GetParam();
+    EXPECT_EQ(
+        dropLevelFor(1, {c.rearBehind * kFrameUs, kFrameUs}, {c.frontBehind * kFrameUs, kFrameUs}),
+        c.rear);
+    // The front never looks at the rear.
+    EXPECT_EQ(
+        dropLevelFor(0, {c.frontBehind * kFrameUs, kFrameUs}, {c.rearBehind * kFrameUs, kFrameUs}),
+        dropLevelFor(0, {c.frontBehind * kFrameUs, kFrameUs}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Front, RearGivesWay,
+    testing::Values(FrontCase{"front_ahead", -3, 0, DropLevel::None},
+                    FrontCase{"front_one_behind", 1, 0, DropLevel::NoLoopFilter},
+                    FrontCase{"front_two_behind", 2, 0, DropLevel::KeyFramesOnly},
+                    FrontCase{"front_one_behind_rear_far", 1, 300, DropLevel::KeyFramesOnly},
+                    FrontCase{"front_on_time_rear_one", 0, 1, DropLevel::NonReference}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+// Packets as the decoder meets them: K a key frame, P any other, E the end of the stream; and
+// the level at each. Answers the packets decoded ('d') or passed over ('-').
+std::string taken(const std::string& packets, const std::string& levels) {
+    KeyFrameSkipper skipper;
+    std::string out;
+    for (std::size_t i = 0; i < packets.size(); ++i) {
+        const DropLevel level = levels[i] == 'k' ? DropLevel::KeyFramesOnly : DropLevel::None;
+        out += skipper.take(packets[i] == 'K', packets[i] == 'E', level) ? 'd' : '-';
+    }
+    return out;
+}
+
+// Once it passes over a picture, the decoder goes on to the next key frame even if it caught up
+// meanwhile: a picture after a skipped one would refer to one never made.
+TEST(KeyFrameSkipper, ReadsOnToTheNextKeyFrame) {
+    struct Case {
+        const char* name;
+        const char* packets;
+        const char* levels;
+        const char* decoded;
+    };
+    const Case cases[] = {
+        {"on time", "KPPPKPP", "       ", "ddddddd"},
+        {"far behind", "KPPPKPP", "kkkkkkk", "d---d--"},
+        {"caught up meanwhile", "KPPPKPP", " k     ", "d---ddd"},
+        {"the end is always read", "KPPE", " kkk", "d--d"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(taken(c.packets, c.levels), c.decoded);
+    }
+}
 
 struct DueCase {
     std::int64_t fromUs;

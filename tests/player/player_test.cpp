@@ -181,6 +181,10 @@ private slots:
         writeSample("hevc.mp4", hevc);
         hevc.audio = AudioKind::Pcm;
         writeSample("hevc.avi", hevc);
+        RecordingOptions fast = small();
+        fast.framesPerSecond = 30;
+        fast.audio = AudioKind::None;
+        writeSample("two30.mp4", fast);
         RecordingOptions three = small();
         three.extraCameras = 1;
         writeSample("three.mp4", three);
@@ -584,6 +588,32 @@ private slots:
         }
         QCOMPARE(stats.due, 2 * due);
         QCOMPARE(stats.shown + stats.dropped, stats.due);
+    }
+
+    // A presenter that looks only every 250 ms takes at most five pictures of 33 ms each time:
+    // the decoders fall behind the clock. The rear then reads on to its next key frame, the
+    // front decodes every picture, and the counts still add up.
+    void frontKeepsItsPicturesWhileTheRearGivesWay() {
+        EngineOptions options;
+        options.withSound = false;
+        EngineOpening opening = PlaybackEngine::open(path("two30.mp4").toStdString(), options);
+        QVERIFY(opening.engine);
+        PlaybackEngine& engine = *opening.engine;
+        QVERIFY(presentOnBoth(engine));
+        engine.play();
+        while (engine.positionUs() < 2 * kUsPerSecond) {
+            QThread::msleep(250);
+            engine.present();
+        }
+        engine.pause();
+        const PlaybackEngine::Stats stats = engine.stats();
+        const auto& front = stats.streams[0];
+        const auto& rear = stats.streams[1];
+        QCOMPARE(front.skippedAhead, 0);
+        QVERIFY2(rear.skippedAhead > 0, QByteArray::number(rear.skippedAhead));
+        for (const auto& st : stats.streams) {
+            QCOMPARE(st.shown + st.dropped, st.due);
+        }
     }
 
     // No hardware device opens here: every stream is decoded in software, and plays and seeks as

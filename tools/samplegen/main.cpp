@@ -39,6 +39,8 @@ constexpr const char* kUsage =
     "  --parked            no movement at all\n"
     "  --noise             grain in the pictures (real-camera bit rates)\n"
     "  --bitrate N         video bits per second\n"
+    "  --preset NAME       the encoder's speed preset (veryfast); ultrafast writes 4K pictures\n"
+    "                      several times faster, at the same bit rate\n"
     "  --layout NAME       drive data in another camera's layout instead of the native records:\n"
     "                      gpmf, novatek, blackvue, nmea-track, or a side file: nmea, gpx, srt\n";
 
@@ -104,6 +106,10 @@ bool applyOption(const std::vector<std::string>& args, std::size_t& i, Recording
     if (a == "--seconds" || a == "--fps") {
         (a == "--seconds" ? o.seconds : o.framesPerSecond) = std::atoi(v->c_str());
         return o.seconds > 0 && o.framesPerSecond > 0;
+    }
+    if (a == "--preset") {
+        o.preset = *v;
+        return !v->empty();
     }
     if (a == "--audio") {
         o.audio = *v == "pcm" ? AudioKind::Pcm : *v == "none" ? AudioKind::None : AudioKind::Aac;

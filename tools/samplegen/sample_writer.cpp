@@ -37,7 +37,7 @@ struct Encoded {
 };
 
 Encoded videoEncoder(AVFormatContext* out, VideoCodec kind, int width, int height, int fps,
-                     int bitRate) {
+                     int bitRate, const std::string& preset) {
     const bool hevc = kind == VideoCodec::Hevc;
     const AVCodec* codec = avcodec_find_encoder_by_name(hevc ? "libx265" : "libx264");
     if (codec == nullptr) {
@@ -54,7 +54,7 @@ Encoded videoEncoder(AVFormatContext* out, VideoCodec kind, int width, int heigh
     c->gop_size = fps;   // a key frame every second, as cameras write
     c->max_b_frames = 0; // decode order is picture order: records stay in time order
     c->bit_rate = bitRate > 0 ? bitRate : width * height * fps / 8;
-    av_opt_set(c->priv_data, "preset", "veryfast", 0);
+    av_opt_set(c->priv_data, "preset", preset.c_str(), 0);
     if (hevc) {
         av_opt_set(c->priv_data, "x265-params", "bframes=0:log-level=none", 0);
     }
@@ -106,13 +106,13 @@ public:
         check(avformat_alloc_output_context2(&raw, nullptr, format, path.c_str()), "container");
         out_.reset(raw);
         front_ = videoEncoder(raw, o.codec, o.frontWidth, o.frontHeight, o.framesPerSecond,
-                              o.videoBitRate);
+                              o.videoBitRate, o.preset);
         if (o.rearWidth > 0) {
             rear_ = videoEncoder(raw, o.codec, o.rearWidth, o.rearHeight, o.framesPerSecond,
-                                 o.videoBitRate / 2);
+                                 o.videoBitRate / 2, o.preset);
             for (int i = 0; i < o.extraCameras; ++i) {
                 extra_.push_back(videoEncoder(raw, o.codec, o.rearWidth, o.rearHeight,
-                                              o.framesPerSecond, o.videoBitRate / 2));
+                                              o.framesPerSecond, o.videoBitRate / 2, o.preset));
             }
         }
         if (o.audio != AudioKind::None) {

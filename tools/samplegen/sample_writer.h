@@ -22,6 +22,7 @@ struct RecordingOptions {
     int sampleRate = 22050;
     int videoBitRate = 0;             // bits per second; 0 picks one from the size
     bool noise = false;               // grain in the pictures, for realistic bit rates
+    std::string preset = "veryfast";  // x264's or x265's speed preset
     std::string clockLabel = "00:00"; // wall time shown in the corner, e.g. "12:34:56"
     // Time of the first picture and sound in the file, as cameras that count from power-on write.
     int startMs = 0;
