@@ -553,9 +553,11 @@ std::array<std::optional<QImage>, kMaxVideoStreams> PlaybackEngine::present() {
 
 std::int64_t PlaybackEngine::dueInStretch(int channel, std::int64_t nowUs) const {
     const Counts& c = counts_[static_cast<std::size_t>(channel)];
-    const std::int64_t lastPictureUs = std::max<std::int64_t>(0, durationUs_ - 1);
-    return picturesDue(c.fromUs, std::min(nowUs, lastPictureUs),
-                       video_[static_cast<std::size_t>(channel)]->frameUs);
+    const std::int64_t frameUs = video_[static_cast<std::size_t>(channel)]->frameUs;
+    // The last picture starts a picture's length before the end; counting up to the end itself
+    // would take one more picture on a grid whose length is rounded to whole microseconds.
+    const std::int64_t lastPictureUs = std::max(c.fromUs, durationUs_ - frameUs);
+    return picturesDue(c.fromUs, std::min(nowUs, lastPictureUs), frameUs);
 }
 
 PlaybackEngine::Stats PlaybackEngine::stats() const {
