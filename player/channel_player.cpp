@@ -238,6 +238,10 @@ void ChannelPlayer::setHardwareDecoding(bool on) {
     g_hardwareDecoding = on;
 }
 
+bool ChannelPlayer::hardwareDecoding() {
+    return g_hardwareDecoding;
+}
+
 void ChannelPlayer::applyOutputSizes() {
     for (int ch = 0; ch < kMaxVideoStreams; ++ch) {
         if (VideoSink* sink = sinks_[static_cast<std::size_t>(ch)]) {

@@ -90,6 +90,7 @@ public:
     // Whether players opened from now on decode on a hardware device where there is one (on by
     // default; software decoding whenever the device fails).
     static void setHardwareDecoding(bool on);
+    static bool hardwareDecoding();
 
 signals:
     void framePresented(int channel);

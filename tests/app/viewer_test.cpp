@@ -251,6 +251,8 @@ private slots:
     void sliderTips();
     void fontsOfTheLanguage();
     void memoStoreWithByteLimit();
+    void hardwareDecodingSetting_data();
+    void hardwareDecodingSetting();
     void setupWindowOpensOnTheSetupFolder();
     void damagedRecordingFailsToOpen();
     void cardRemovedWhilePlaying();
@@ -806,6 +808,34 @@ void ViewerTest::unitToggle() {
     QVERIFY(text("distanceValue").endsWith(QStringLiteral(" km ")));
     QVERIFY(text("averageMaxValue").endsWith(QStringLiteral(" km/h ")));
     QVERIFY(text("speedDigits").endsWith(QStringLiteral(" km/h")));
+}
+
+void ViewerTest::hardwareDecodingSetting_data() {
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<bool>("hardware");
+    QTest::newRow("absent") << QByteArray() << true;
+    QTest::newRow("on") << QByteArray("HARDWARE_DECODING=1\n") << true;
+    QTest::newRow("off") << QByteArray("HARDWARE_DECODING=0\n") << false;
+}
+
+// The settings file's key reaches the players the window opens.
+void ViewerTest::hardwareDecodingSetting() {
+    QFETCH(QByteArray, line);
+    QFETCH(bool, hardware);
+    window_.reset();
+    {
+        QDir().mkpath(QFileInfo(settings_).path());
+        QFile ini(settings_);
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[SYSTEM]\n" + line);
+    }
+    kivo::player::ChannelPlayer::setHardwareDecoding(!hardware);
+    ViewerOptions options;
+    options.prompts = &prompts_;
+    options.settingsFile = settings_.toStdString();
+    window_ = std::make_unique<CKivoViewerDlg>(options);
+    QCOMPARE(kivo::player::ChannelPlayer::hardwareDecoding(), hardware);
+    kivo::player::ChannelPlayer::setHardwareDecoding(true);
 }
 
 void ViewerTest::memoStoreWithByteLimit() {
