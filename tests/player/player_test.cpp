@@ -590,9 +590,9 @@ private slots:
         QCOMPARE(stats.shown + stats.dropped, stats.due);
     }
 
-    // A presenter that looks only every 250 ms takes at most five pictures of 33 ms each time:
-    // the decoders fall behind the clock. The rear then reads on to its next key frame, the
-    // front decodes every picture, and the counts still add up.
+    // A presenter that looks only every 350 ms takes at most five pictures of 33 ms each time:
+    // the decoders fall some 180 ms behind the clock. The rear then reads on to its next key
+    // frame, the front decodes every picture, and the counts still add up.
     void frontKeepsItsPicturesWhileTheRearGivesWay() {
         EngineOptions options;
         options.withSound = false;
@@ -602,7 +602,7 @@ private slots:
         QVERIFY(presentOnBoth(engine));
         engine.play();
         while (engine.positionUs() < 2 * kUsPerSecond) {
-            QThread::msleep(250);
+            QThread::msleep(350);
             engine.present();
         }
         engine.pause();
