@@ -42,11 +42,14 @@ inline const DropSteps& dropStepsOf(int channel) {
     return channel == 0 ? kFrontDropSteps : kRearDropSteps;
 }
 
-// How far a stream's newest decoded picture is behind the clock (negative when it is ahead), and
-// the length of its pictures.
+// How far a stream's newest decoded picture is behind the clock (negative when it is ahead), the
+// length of its pictures, and how far behind the packet about to be decoded is. Reading on to a
+// key frame goes by the packet: just after a skip the newest decoded picture is one from before
+// it, and the decoder's threads hold back the first pictures after it for a few packets.
 struct StreamLag {
     std::int64_t lagUs = 0;
     std::int64_t frameUs = 0;
+    std::int64_t packetLagUs = 0;
 
     std::int64_t picturesBehind() const { return frameUs <= 0 || lagUs <= 0 ? 0 : lagUs / frameUs; }
 };
@@ -56,7 +59,7 @@ inline DropLevel dropLevelFor(int channel, StreamLag own, StreamLag front = {}) 
     const DropSteps& steps = dropStepsOf(channel);
     DropLevel level = DropLevel::None;
     const std::int64_t behind = own.picturesBehind();
-    if (own.frameUs > 0 && own.lagUs >= steps.keyFramesOnlyUs) {
+    if (own.frameUs > 0 && own.packetLagUs >= steps.keyFramesOnlyUs) {
         level = DropLevel::KeyFramesOnly;
     } else if (behind >= steps.noLoopFilter) {
         level = DropLevel::NoLoopFilter;
@@ -90,6 +93,9 @@ public:
     }
     // A seek: the decoder starts again at a key frame.
     void reset() { skipping_ = false; }
+    bool skipping() const { return skipping_; }
+    // Passes over everything up to the next key frame from here on.
+    void readOn() { skipping_ = true; }
 
 private:
     bool skipping_ = false;

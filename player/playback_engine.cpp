@@ -368,14 +368,20 @@ QImage PlaybackEngine::render(const AVFrame& frame, QSize size, PictureSettings 
     return image;
 }
 
-DropLevel PlaybackEngine::dropLevelOf(const VideoStream& vs, std::int64_t lagUs) {
+DropLevel PlaybackEngine::dropLevelOf(const VideoStream& vs, std::int64_t lagUs,
+                                      const AVPacket* packet) {
     if (clock_.paused()) {
         return DropLevel::None;
+    }
+    std::int64_t packetLagUs = 0;
+    if (packet != nullptr) {
+        const std::int64_t pts = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+        packetLagUs = pts == AV_NOPTS_VALUE ? 0 : clock_.nowUs() - toUs(pts, vs.timeBase);
     }
     VideoStream& front = *video_[0];
     const std::int64_t frontLagUs =
         vs.channel == 0 ? 0 : std::max(front.lagUs.load(), front.worstLagUs.exchange(INT64_MIN));
-    return dropLevelFor(vs.channel, {lagUs, vs.frameUs}, {frontLagUs, front.frameUs});
+    return dropLevelFor(vs.channel, {lagUs, vs.frameUs, packetLagUs}, {frontLagUs, front.frameUs});
 }
 
 void PlaybackEngine::publishLag(VideoStream& vs, std::int64_t lagUs) {
@@ -423,10 +429,16 @@ void PlaybackEngine::videoLoop(VideoStream& vs) {
         }
         // Behind the clock, the decoder sheds work until it has caught up; a seek's pictures
         // are all decoded, up to the first one shown.
-        const DropLevel level = pushed ? dropLevelOf(vs, lagUs) : DropLevel::None;
         const AVPacket* packet = item.packet.get();
+        const DropLevel level = pushed ? dropLevelOf(vs, lagUs, packet) : DropLevel::None;
+        const bool wasSkipping = skipper.skipping();
         if (!skipper.take(packet != nullptr && (packet->flags & AV_PKT_FLAG_KEY) != 0,
                           packet == nullptr, level)) {
+            if (!wasSkipping) {
+                // The late pictures still in the decoder go with it, and the key frame starts
+                // afresh as after a seek, holding no picture from before.
+                avcodec_flush_buffers(vs.codec.get());
+            }
             ++vs.skippedAhead;
             continue;
         }
@@ -436,6 +448,12 @@ void PlaybackEngine::videoLoop(VideoStream& vs) {
             level >= DropLevel::NoLoopFilter ? AVDISCARD_ALL : AVDISCARD_DEFAULT;
         if (avcodec_send_packet(vs.codec.get(), packet) < 0 && packet != nullptr) {
             continue; // a damaged packet: the next key frame picks up again
+        }
+        // A key frame taken while reading on is decoded alone: the decoder's threads would hold
+        // its picture back until more packets came, and none will before the next key frame.
+        const bool keyFrameAlone = level == DropLevel::KeyFramesOnly && packet != nullptr;
+        if (keyFrameAlone) {
+            avcodec_send_packet(vs.codec.get(), nullptr);
         }
         int rc = 0;
         while ((rc = avcodec_receive_frame(vs.codec.get(), frame.get())) == 0) {
@@ -465,6 +483,9 @@ void PlaybackEngine::videoLoop(VideoStream& vs) {
                 push(*lastSkipped, lastPts);
             }
             avcodec_flush_buffers(vs.codec.get());
+        }
+        if (keyFrameAlone) {
+            skipper.readOn(); // the decoder no longer holds the key frame to go on from
         }
     }
 }

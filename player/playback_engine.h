@@ -132,7 +132,7 @@ private:
     bool queuesFull() const;
     void videoLoop(VideoStream& stream);
     // What a stream's decoder leaves out now; the rear looks at the front's lag too.
-    DropLevel dropLevelOf(const VideoStream& stream, std::int64_t lagUs);
+    DropLevel dropLevelOf(const VideoStream& stream, std::int64_t lagUs, const AVPacket* packet);
     static void publishLag(VideoStream& stream, std::int64_t lagUs);
     void audioLoop();
     std::int64_t toUs(std::int64_t pts, AVRational timeBase) const;

@@ -24,8 +24,9 @@ class DropLevels : public testing::TestWithParam<DropCase> {};
 // time drops nothing.
 TEST_P(DropLevels, RearDropsFirst) {
     const DropCase c = GetParam();
-    EXPECT_EQ(dropLevelFor(0, {c.framesBehind * kFrameUs, kFrameUs}), c.front);
-    EXPECT_EQ(dropLevelFor(1, {c.framesBehind * kFrameUs, kFrameUs}, {0, kFrameUs}), c.rear);
+    const StreamLag own{c.framesBehind * kFrameUs, kFrameUs, c.framesBehind * kFrameUs};
+    EXPECT_EQ(dropLevelFor(0, own), c.front);
+    EXPECT_EQ(dropLevelFor(1, own, {0, kFrameUs}), c.rear);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -53,13 +54,11 @@ class RearGivesWay : public testing::TestWithParam<FrontCase> {};
 // to what it leaves out.
 TEST_P(RearGivesWay, WhileTheFrontIsBehind) {
     const FrontCase c = GetParam();
-    EXPECT_EQ(
-        dropLevelFor(1, {c.rearBehind * kFrameUs, kFrameUs}, {c.frontBehind * kFrameUs, kFrameUs}),
-        c.rear);
+    const StreamLag front{c.frontBehind * kFrameUs, kFrameUs, c.frontBehind * kFrameUs};
+    const StreamLag rear{c.rearBehind * kFrameUs, kFrameUs, c.rearBehind * kFrameUs};
+    EXPECT_EQ(dropLevelFor(1, rear, front), c.rear);
     // The front never looks at the rear.
-    EXPECT_EQ(
-        dropLevelFor(0, {c.frontBehind * kFrameUs, kFrameUs}, {c.rearBehind * kFrameUs, kFrameUs}),
-        dropLevelFor(0, {c.frontBehind * kFrameUs, kFrameUs}));
+    EXPECT_EQ(dropLevelFor(0, front, rear), dropLevelFor(0, front));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -86,6 +85,16 @@ std::string taken(const std::string& packets, const std::string& levels) {
 
 // Once it passes over a picture, the decoder goes on to the next key frame even if it caught up
 // meanwhile: a picture after a skipped one would refer to one never made.
+// Just after reading on to a key frame the newest decoded picture is still one from before; the
+// packets after the key frame are on time, and are decoded.
+TEST(DropLevels, ReadingOnGoesByThePacket) {
+    const std::int64_t farUs = 300 * kFrameUs;
+    EXPECT_EQ(dropLevelFor(0, {farUs, kFrameUs, 0}), DropLevel::NoLoopFilter);
+    EXPECT_EQ(dropLevelFor(0, {0, kFrameUs, farUs}), DropLevel::KeyFramesOnly);
+    EXPECT_EQ(dropLevelFor(1, {farUs, kFrameUs, -kFrameUs}, {0, kFrameUs}),
+              DropLevel::NoLoopFilter);
+}
+
 TEST(KeyFrameSkipper, ReadsOnToTheNextKeyFrame) {
     struct Case {
         const char* name;
