@@ -234,6 +234,8 @@ void CKivoViewerDlg::chooseLanguageAndTier(const ViewerOptions& options) {
     }
     state_.languageIndex = choice.languageIndex;
     state_.useMiles = choice.useMiles;
+    // Missing translations leave Qt's own dialogs in English, nothing worse.
+    (void)installQtTranslations(state_.languageIndex);
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QSize size = screen != nullptr ? screen->size() : QSize(kWidth, kHeight);
     state_.layoutTier = layoutTierFor(size.width(), size.height());

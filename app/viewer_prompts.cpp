@@ -2,11 +2,40 @@
 
 #include "skin/message_box.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <QUrl>
+#include <array>
+#include <memory>
 
 namespace kivo::app {
+
+bool installQtTranslations(int languageIndex) {
+    // Qt's own dialogs (the folder picker) speak the window's language where Qt has it.
+    static constexpr std::array<const char*, 5> kQtLanguage = {"ko", "", "", "zh_CN", "ru"};
+    static QTranslator* installed = nullptr; // one per process, replaced on a change
+    if (installed != nullptr) {
+        QCoreApplication::removeTranslator(installed);
+        delete installed;
+        installed = nullptr;
+    }
+    if (languageIndex < 0 || languageIndex >= static_cast<int>(kQtLanguage.size()) ||
+        *kQtLanguage[static_cast<std::size_t>(languageIndex)] == '\0') {
+        return false;
+    }
+    auto translator = std::make_unique<QTranslator>();
+    const QString name =
+        QStringLiteral("qtbase_") + kQtLanguage[static_cast<std::size_t>(languageIndex)];
+    if (!translator->load(name, QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
+        !QCoreApplication::installTranslator(translator.get())) {
+        return false;
+    }
+    installed = translator.release();
+    return true;
+}
 
 std::optional<QString> BoxPrompts::pickFolder(QWidget* owner, const QString& title,
                                               const QString& start) {

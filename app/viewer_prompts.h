@@ -8,6 +8,9 @@ class QWidget;
 
 namespace kivo::app {
 
+// Loads Qt's own translation for the window's language; false when Qt has none here.
+bool installQtTranslations(int languageIndex);
+
 // What the main window asks the user and tells them; the boxes by default, tests answer.
 class ViewerPrompts {
 public:
