@@ -279,9 +279,7 @@ Bytes novatekGpsBox(const std::vector<std::pair<std::uint32_t, std::uint32_t>>& 
     return box("gps ", p);
 }
 
-Bytes blackVueFreeBox(const std::string& gpsLines, const std::vector<BlackVueG>& g) {
-    Bytes gps;
-    putText(gps, gpsLines);
+Bytes blackVueSensorRecords(const std::vector<BlackVueG>& g) {
     Bytes sensor;
     for (const BlackVueG& r : g) {
         putBe32(sensor, r.ms);
@@ -290,6 +288,13 @@ Bytes blackVueFreeBox(const std::string& gpsLines, const std::vector<BlackVueG>&
         }
     }
     sensor.resize(sensor.size() + 10, 0xFF);
+    return sensor;
+}
+
+Bytes blackVueFreeBox(const std::string& gpsLines, const std::vector<BlackVueG>& g) {
+    Bytes gps;
+    putText(gps, gpsLines);
+    const Bytes sensor = blackVueSensorRecords(g);
     Bytes p;
     for (const auto& [tag, data] : {std::pair{"gps ", gps}, std::pair{"3gf ", sensor}}) {
         putBe32(p, static_cast<std::uint32_t>(data.size()));

@@ -82,6 +82,8 @@ struct BlackVueG {
     std::int16_t axis[3] = {0, 0, 0}; // tenths of a g
 };
 Bytes blackVueFreeBox(const std::string& gpsLines, const std::vector<BlackVueG>& g);
+// The '3gf ' block's records with their end mark, as a .3gf side file holds them.
+Bytes blackVueSensorRecords(const std::vector<BlackVueG>& g);
 
 // A 3GPP timed-text sample: 16-bit length, then the text.
 Bytes textSample(const std::string& text);
