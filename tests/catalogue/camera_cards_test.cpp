@@ -3,10 +3,12 @@
 #include "annotations/annotation_store.h"
 #include "catalogue/folder_scan.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/unprivileged.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace kivo::catalogue {
 namespace {
@@ -134,6 +136,22 @@ TEST(CameraCardPairs, TakeTheFrontsTimeAndText) {
     EXPECT_EQ(displayText(table[0], 1), "019.01.01 - 12h00m00s");
     EXPECT_EQ(rearRecordingPath(folder.path(), table[0]),
               folder.path() + "Rear/REC_20190101_120001_R.MP4");
+}
+
+TEST(CameraCardPairs, TheScanReadsNamesOnly) {
+    test::TempFolder folder;
+    for (const char* name : {"RO/2019_0101_120000_0001F.MP4", "RO/2019_0101_120001_0001R.MP4"}) {
+        ::chmod(folder.touch(name).c_str(), 0); // no one may open them
+    }
+    const std::string top = folder.path();
+    const auto result = test::runUnprivileged(top, [&] {
+        const auto table = FolderScan(top).run(100);
+        return table.size() == 1 && table[0].hasRear() && table[0].kind == kEvent ? 1 : 0;
+    });
+    if (!result) {
+        GTEST_SKIP() << "running as root and no unprivileged user to lock the files";
+    }
+    EXPECT_EQ(*result, 1);
 }
 
 TEST(CameraCardPairs, TheRecordingFolderNamesTheKindToo) {
