@@ -95,12 +95,13 @@ std::string rmcSentence(int hour, int minute, int second, int millis, double lat
 
 // Whole recordings in another camera's layout: the tracks of a recording written by
 // writeRecording (its own drive-data records taken out) with a drive of the given length in
-// the layout, or a side file beside it with the same base name.
-enum class Layout { Gpmf, Novatek, BlackVue, NmeaTrack, NmeaFile, GpxFile, SrtFile };
+// the layout, or side files beside it with the same base name.
+enum class Layout { Gpmf, Novatek, BlackVue, NmeaTrack, NmeaFile, GpxFile, SrtFile, BlackVueFiles };
 // Answers "" or the error.
 std::string writeLayoutRecording(const std::string& nativePath, const std::string& outPath,
                                  Layout layout, int seconds);
-// "gpmf", "novatek", "blackvue", "nmea-track", "nmea", "gpx", "srt"; false for others.
+// "gpmf", "novatek", "blackvue", "nmea-track", "nmea", "gpx", "srt", "blackvue-files"; false
+// for others.
 bool layoutNamed(const std::string& name, Layout& layout);
 
 } // namespace kivo::samplegen
