@@ -73,7 +73,8 @@ INSTANTIATE_TEST_SUITE_P(Layouts, KivoOtherLayouts,
                          testing::Values(LayoutCase{"gpmf", true}, LayoutCase{"novatek", true},
                                          LayoutCase{"blackvue", true},
                                          LayoutCase{"nmea-track", true}, LayoutCase{"nmea", true},
-                                         LayoutCase{"gpx", true}, LayoutCase{"srt", false}),
+                                         LayoutCase{"gpx", true}, LayoutCase{"srt", false},
+                                         LayoutCase{"blackvue-files", true}),
                          [](const auto& param) {
                              std::string n = param.param.name;
                              std::replace(n.begin(), n.end(), '-', '_');

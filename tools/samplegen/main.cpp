@@ -40,7 +40,8 @@ constexpr const char* kUsage =
     "  --noise             grain in the pictures (real-camera bit rates)\n"
     "  --bitrate N         video bits per second\n"
     "  --layout NAME       drive data in another camera's layout instead of the native records:\n"
-    "                      gpmf, novatek, blackvue, nmea-track, or a side file: nmea, gpx, srt\n";
+    "                      gpmf, novatek, blackvue, nmea-track, or side files: nmea, gpx, srt,\n"
+    "                      blackvue-files (.gps and .3gf)\n";
 
 std::set<int> secondsList(const std::string& text) {
     std::set<int> seconds;
