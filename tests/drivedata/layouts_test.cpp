@@ -452,6 +452,10 @@ struct DamageCase {
     const char* layout;
     Bytes (*file)();
 };
+// Readable test names instead of the case's bytes.
+void PrintTo(const DamageCase& c, std::ostream* out) {
+    *out << c.layout;
+}
 
 class DamagedLayouts : public testing::TestWithParam<DamageCase> {};
 

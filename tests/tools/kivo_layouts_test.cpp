@@ -14,6 +14,9 @@ struct LayoutCase {
     const char* name;
     bool utc; // the layout gives the fixes' own UTC times, which the track keeps
 };
+void PrintTo(const LayoutCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 // A tiny silent recording of the front camera alone.
 samplegen::RecordingOptions frontOnly(int seconds) {
