@@ -97,6 +97,7 @@ bool ChannelPlayer::openRecording(const RecordingFiles& files) {
         return false;
     }
     videoStreamCount_ = opening.videoStreams;
+    rearError_ = opening.rearError;
     parseFilter_ = ParseFilterControl::open(files.front);
     if (parseFilter_) {
         parseFilter_->SetParseMode(parseMode_);

@@ -74,6 +74,7 @@ public:
     }
     int largestSyncDifference() const { return largestSyncDifference_; }
     int syncChecks() const { return syncChecks_; }
+    int syncChecksApart() const { return syncChecksApart_; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override {
@@ -144,9 +145,10 @@ private:
         if (front.isNull() || rear.isNull()) {
             return;
         }
+        const int difference = std::abs(frameCodeOf(front) - frameCodeOf(rear));
         ++syncChecks_;
-        largestSyncDifference_ =
-            std::max(largestSyncDifference_, std::abs(frameCodeOf(front) - frameCodeOf(rear)));
+        syncChecksApart_ += difference != 0 ? 1 : 0;
+        largestSyncDifference_ = std::max(largestSyncDifference_, difference);
     }
 
     // The frame code along the bottom edge, read at any picture size: its squares fill the left
@@ -193,11 +195,12 @@ private:
     bool syncCheckQueued_ = false;
     int largestSyncDifference_ = 0;
     int syncChecks_ = 0;
+    int syncChecksApart_ = 0; // checks where the two windows showed different pictures
 };
 
 // One line: per stream "due D shown S dropped X gap G ms" (the longest gap between two shown
-// pictures), for two streams the largest difference between them in pictures, then CPU,
-// position and peak resident memory.
+// pictures), for two streams the largest difference between them in pictures and how often they
+// differed, then CPU, position and peak resident memory.
 void printStats(const ChannelPlayer& player, const PlayerWindow* sync, double cpu) {
     const auto s = player.stats();
     for (int ch = 0; ch < player.videoStreamCount() && ch < kMaxVideoStreams; ++ch) {
@@ -208,8 +211,8 @@ void printStats(const ChannelPlayer& player, const PlayerWindow* sync, double cp
                     static_cast<long long>(st.longestGapUs / kUsPerMs));
     }
     if (sync != nullptr) {
-        std::printf("sync %d pictures in %d checks ", sync->largestSyncDifference(),
-                    sync->syncChecks());
+        std::printf("sync %d pictures (%d of %d checks apart) ", sync->largestSyncDifference(),
+                    sync->syncChecksApart(), sync->syncChecks());
     }
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);

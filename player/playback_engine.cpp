@@ -42,6 +42,8 @@ struct PlaybackEngine::Source {
     // Added to its times to put them on the front file's clock: 0 for the front file.
     std::int64_t shiftUs = 0;
     std::vector<std::int64_t> shifts; // the shift in each stream's time base, by stream index
+    std::vector<VideoStream*> video;  // the streams it feeds
+    AudioStream* audio = nullptr;
     std::thread thread;
     std::mutex mutex;
     std::condition_variable wake;
@@ -50,7 +52,6 @@ struct PlaybackEngine::Source {
 
 struct PlaybackEngine::VideoStream {
     int channel = 0;
-    Source* source = nullptr;
     int index = -1;
     // Its pictures' span on the recording's clock; for a pair's rear, where the rear file lies.
     std::int64_t startUs = 0;
@@ -66,7 +67,6 @@ struct PlaybackEngine::VideoStream {
 };
 
 struct PlaybackEngine::AudioStream {
-    Source* source = nullptr;
     int index = -1;
     AVRational timeBase{1, 1};
     CodecPtr codec;
@@ -202,7 +202,7 @@ void PlaybackEngine::openVideoStream(Source& source, int index, const EngineOpti
         return; // a stream that cannot be decoded is left out
     }
     vs->channel = videoCount_;
-    vs->source = &source;
+    source.video.push_back(vs.get());
     vs->index = index;
     vs->timeBase = st->time_base;
     const AVRational rate = av_guess_frame_rate(fmt, st, nullptr);
@@ -229,7 +229,7 @@ void PlaybackEngine::openAudioStream(Source& source, int index) {
     if (rc < 0 || swr_init(swr) < 0) {
         return;
     }
-    as->source = &source;
+    source.audio = as.get();
     as->index = index;
     as->timeBase = st->time_base;
     st->discard = AVDISCARD_DEFAULT;
@@ -363,16 +363,13 @@ void PlaybackEngine::setMirror(int channel, bool on) {
 bool PlaybackEngine::queuesFull(const Source& source) const {
     std::size_t bytes = 0;
     bool allEnough = true;
-    for (int i = 0; i < videoCount_; ++i) {
-        const VideoStream& vs = *video_[static_cast<std::size_t>(i)];
-        if (vs.source == &source) {
-            bytes += vs.packets.bytes();
-            allEnough = allEnough && vs.packets.count() > kEnoughPackets;
-        }
+    for (const VideoStream* vs : source.video) {
+        bytes += vs->packets.bytes();
+        allEnough = allEnough && vs->packets.count() > kEnoughPackets;
     }
-    if (audio_ && audio_->source == &source) {
-        bytes += audio_->packets.bytes();
-        allEnough = allEnough && audio_->packets.count() > kEnoughPackets;
+    if (source.audio != nullptr) {
+        bytes += source.audio->packets.bytes();
+        allEnough = allEnough && source.audio->packets.count() > kEnoughPackets;
     }
     return bytes > kMaxQueuedBytes || allEnough;
 }
@@ -389,18 +386,15 @@ void PlaybackEngine::handleSeek(Source& source) {
     if (avformat_seek_file(source.format.get(), -1, INT64_MIN, ts, ts, 0) < 0) {
         av_seek_frame(source.format.get(), -1, ts, AVSEEK_FLAG_BACKWARD);
     }
-    for (int i = 0; i < videoCount_; ++i) {
-        VideoStream& vs = *video_[static_cast<std::size_t>(i)];
-        if (vs.source == &source) {
-            vs.packets.flush();
-            vs.seekSerial = vs.packets.serial();
-            vs.frames.wake();
-        }
+    for (VideoStream* vs : source.video) {
+        vs->packets.flush();
+        vs->seekSerial = vs->packets.serial();
+        vs->frames.wake();
     }
-    if (audio_ && audio_->source == &source) {
-        audio_->packets.flush();
-        audio_->seekSerial = audio_->packets.serial();
-        audio_->chunks.clear();
+    if (AudioStream* as = source.audio) {
+        as->packets.flush();
+        as->seekSerial = as->packets.serial();
+        as->chunks.clear();
     }
 }
 
@@ -422,38 +416,34 @@ void PlaybackEngine::demuxLoop(Source& source) {
         const int rc = av_read_frame(source.format.get(), packet.get());
         if (rc < 0) {
             // The end, or a file that breaks off: what was read plays out.
-            for (int i = 0; i < videoCount_; ++i) {
-                VideoStream& vs = *video_[static_cast<std::size_t>(i)];
-                if (vs.source == &source) {
-                    vs.packets.putEnd();
-                }
+            for (VideoStream* vs : source.video) {
+                vs->packets.putEnd();
             }
-            if (audio_ && audio_->source == &source) {
-                audio_->packets.putEnd();
+            if (source.audio != nullptr) {
+                source.audio->packets.putEnd();
             }
             ended = true;
             continue;
         }
         PacketPtr queued = makePacket();
         av_packet_move_ref(queued.get(), packet.get());
-        // The decoders see every file on the front file's clock.
-        if (const std::int64_t shift =
-                source.shifts[static_cast<std::size_t>(queued->stream_index)];
+        // The decoders see every file on the front file's clock. (A stream that turns up after
+        // the header is never played: it has no shift.)
+        const auto at = static_cast<std::size_t>(queued->stream_index);
+        if (const std::int64_t shift = at < source.shifts.size() ? source.shifts[at] : 0;
             shift != 0) {
             queued->pts = queued->pts == AV_NOPTS_VALUE ? AV_NOPTS_VALUE : queued->pts + shift;
             queued->dts = queued->dts == AV_NOPTS_VALUE ? AV_NOPTS_VALUE : queued->dts + shift;
         }
         bool taken = false;
-        for (int i = 0; i < videoCount_ && !taken; ++i) {
-            VideoStream& vs = *video_[static_cast<std::size_t>(i)];
-            if (vs.source == &source && queued->stream_index == vs.index) {
-                vs.packets.put(std::move(queued));
+        for (VideoStream* vs : source.video) {
+            if (!taken && queued->stream_index == vs->index) {
+                vs->packets.put(std::move(queued));
                 taken = true;
             }
         }
-        if (!taken && audio_ && audio_->source == &source &&
-            queued->stream_index == audio_->index) {
-            audio_->packets.put(std::move(queued));
+        if (!taken && source.audio != nullptr && queued->stream_index == source.audio->index) {
+            source.audio->packets.put(std::move(queued));
         }
     }
 }

@@ -861,6 +861,7 @@ private slots:
         host.initialise(&a, &b);
         QVERIFY(host.open(files.front, files.rear, 0));
         QCOMPARE(host.videoStreamCount(), streams);
+        QCOMPARE(host.player()->rearError().empty(), streams == 2);
         QCOMPARE(host.durationMs(), kSeconds * 1000);
         QCOMPARE(host.player()->play(), S_OK);
         QTRY_VERIFY_WITH_TIMEOUT(a.shown > 3, kWaitMs);

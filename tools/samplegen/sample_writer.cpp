@@ -310,7 +310,8 @@ std::string writePair(const std::string& frontPath, const std::string& rearPath,
     rear.rearWidth = 0;
     rear.audio = AudioKind::None;
     rear.asRear = true;
-    rear.driveRecords = false; // the front file carries them
+    rear.videoBitRate = options.videoBitRate / 2; // as the rear stream of one file gets
+    rear.driveRecords = false;                    // the front file carries them
     rear.creationTime = isoTimeAfter(front.creationTime, rearLateMs);
     rear.firstPicture =
         front.firstPicture + std::int64_t{rearLateMs} * front.framesPerSecond / 1000;
