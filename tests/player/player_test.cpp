@@ -317,26 +317,36 @@ private slots:
 
     void exactSeek_data() {
         QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("rearFile"); // a pair's rear file
         QTest::addColumn<int>("targetMs");
         for (const char* name : {"two.mp4", "two.avi", "late.mp4", "hevc.mp4"}) {
             for (int ms : {0, 1550, 1600, 2000, 2950}) {
-                QTest::addRow("%s at %d ms", name, ms) << QString(name) << ms;
+                QTest::addRow("%s at %d ms", name, ms) << QString(name) << QString() << ms;
             }
         }
         // Files without an index: the engine indexes them as it measures them.
         for (const char* name : {"powerloss.avi", "piped.avi"}) {
             for (int ms : {0, 850, 1200}) {
-                QTest::addRow("%s at %d ms", name, ms) << QString(name) << ms;
+                QTest::addRow("%s at %d ms", name, ms) << QString(name) << QString() << ms;
             }
+        }
+        // A pair whose rear starts 1 s late, from the rear's start on.
+        for (int ms : {1000, 1550, 2950}) {
+            QTest::addRow("late pair at %d ms", ms) << "late_F.mp4"
+                                                    << "late_R.mp4" << ms;
         }
     }
     void exactSeek() {
         QFETCH(QString, name);
+        QFETCH(QString, rearFile);
         QFETCH(int, targetMs);
         FakeSink a, b;
         PlayerHost host;
         host.initialise(&a, &b);
-        QVERIFY(host.open(path(name.toUtf8().constData()).toStdString()));
+        const std::string frontFile = path(name.toUtf8().constData()).toStdString();
+        QVERIFY(rearFile.isEmpty()
+                    ? host.open(frontFile)
+                    : host.open(frontFile, path(rearFile.toUtf8().constData()).toStdString(), 0));
         QVERIFY(waitForFrame(*host.player()));
         QSignalSpy spy(host.player(), &ChannelPlayer::framePresented);
         host.seekMs(targetMs);
@@ -777,8 +787,8 @@ private slots:
         }
     }
 
-    // Through the player host: one recording with two picture streams, each at its own size,
-    // its length the front file's, mirror and brightness per channel, and exact seeks.
+    // Through the player host: one recording with two picture streams, its length the front
+    // file's, mirror and brightness per channel, a black rear window before the rear starts.
     void pairOpensAsOneRecording() {
         FakeSink a, b;
         PlayerHost host;
@@ -789,18 +799,9 @@ private slots:
         ChannelPlayer& p = *host.player();
         QCOMPARE(p.channelStart(1), kRearLateMs * kHnsPerMs);
         QVERIFY(p.decoderOfChannel(2) != nullptr);
-        for (const int ms : {2500, 1200}) {
-            QSignalSpy spy(&p, &ChannelPlayer::framePresented);
-            host.seekMs(ms);
-            QTRY_VERIFY_WITH_TIMEOUT(spy.count() >= 2, kWaitMs);
-            QImage front, rear;
-            QVERIFY(host.captureFrame(0, front));
-            QVERIFY(host.captureFrame(1, rear));
-            QCOMPARE(front.size(), QSize(kFrontWidth, kFrontHeight));
-            QCOMPARE(rear.size(), QSize(128, 96));
-            QCOMPARE(frameNumber(front), ms * kFps / 1000);
-            QCOMPARE(frameNumber(rear), ms * kFps / 1000);
-        }
+        QSignalSpy shown(&p, &ChannelPlayer::framePresented);
+        host.seekMs(1200);
+        QTRY_VERIFY_WITH_TIMEOUT(shown.count() >= 2, kWaitMs);
         QImage plain, mirrored, frontBefore, frontAfter;
         QVERIFY(host.captureFrame(1, plain));
         QVERIFY(host.captureFrame(0, frontBefore));
