@@ -174,8 +174,8 @@ void PlaybackEngine::openRear(const RecordingFiles& files, const EngineOptions& 
     rear.originUs = timeline.originUs;
     rear.shiftUs = originUs_ + lateUs - timeline.originUs;
     for (unsigned i = 0; i < rear.format->nb_streams; ++i) {
-        rear.shifts[i] =
-            av_rescale_q(rear.shiftUs, AV_TIME_BASE_Q, rear.format->streams[i]->time_base);
+        rear.shifts[i] = av_rescale_q(rear.shiftUs, AVRational{1, AV_TIME_BASE},
+                                      rear.format->streams[i]->time_base);
     }
     VideoStream& vs = *video_[1];
     vs.startUs = lateUs;
