@@ -226,7 +226,7 @@ private:
     skin::CSkinStatic* averageMax_ = nullptr;
     skin::CSkinEdit* memo_ = nullptr;
     int pressX_ = 0;
-    std::string openPath_; // the recording open in the main player
+    player::RecordingFiles openFiles_; // the recording open in the main player
     QString captureFolder_;
 
     player::CTesVideoView* video1_ = nullptr;

@@ -157,4 +157,17 @@ std::vector<RecordingEntry> pairRecordings(std::span<const CRecListData> found,
     return pairing.entries();
 }
 
+std::int64_t rearLateByNameMs(const RecordingEntry& entry) {
+    constexpr std::int64_t kMsPerSecond = 1000;
+    if (!entry.hasRear()) {
+        return 0;
+    }
+    const auto front = parseRecordingName(entry.baseName + "." + entry.extension);
+    const auto rear = parseRecordingName(entry.rearBaseName + "." + entry.rearExtension);
+    if (!front || !rear || !front->segment || !rear->segment) {
+        return 0;
+    }
+    return (rear->segment->startSeconds - front->segment->startSeconds) * kMsPerSecond;
+}
+
 } // namespace kivo::catalogue

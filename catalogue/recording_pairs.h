@@ -2,6 +2,7 @@
 
 #include "catalogue/recording_name.h"
 
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -23,6 +24,10 @@ struct CRecListData {
 // an interior file stands in for a missing rear. Files left without a partner are entries of
 // their own, a lone rear too. Kinds their names do not tell come from their folders; the
 // recording folder's own name (recordFolderName) counts as the outermost folder.
+// How much later the entry's rear file started than its front, by their names, in ms; 0 for a
+// recording in one file.
+std::int64_t rearLateByNameMs(const RecordingEntry& entry);
+
 std::vector<RecordingEntry> pairRecordings(std::span<const CRecListData> found,
                                            std::string_view recordFolderName);
 
