@@ -48,6 +48,7 @@ public:
         return false;
     }
     void openFolder(const QString&) override {}
+    void waitNotice(QWidget*, const QString&, int) override {}
 };
 
 bool shootScreen(const QString& path) {
