@@ -37,6 +37,7 @@ constexpr int kFileHeaderBytes = 14;
 constexpr int kInfoHeaderBytes = 40;
 constexpr int kBytesPerPixel = 3;
 constexpr int kRowAlignment = 4;
+constexpr int kZeroInfoFields = 6; // compression, image size, two resolutions, two colour counts
 
 QString u8(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -337,7 +338,7 @@ bool writeSnapshotBmp(const QImage& picture, const QString& path) {
     out << static_cast<quint32>(kInfoHeaderBytes) << static_cast<qint32>(width)
         << static_cast<qint32>(height) << static_cast<quint16>(1)
         << static_cast<quint16>(kBytesPerPixel * 8);
-    for (int i = 0; i < 6; ++i) { // compression, image size, resolutions, colours: all 0
+    for (int i = 0; i < kZeroInfoFields; ++i) {
         out << static_cast<quint32>(0);
     }
     QByteArray row(rowBytes, '\0');

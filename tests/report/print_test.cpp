@@ -256,6 +256,30 @@ void PrintTest::previewHoldsThePageAndSavesPdf() {
 
     preview->close();
     QTRY_VERIFY(print->preview() == nullptr);
+
+    // A later print loads the same page again, fresh: the new memo shows.
+    window_->state().commandLock = false; // as timer 14 does after six seconds
+    QTimer::singleShot(0, this, [] {
+        auto* dialog =
+            qobject_cast<kivo::annotations::CMemoDlg*>(QApplication::activeModalWidget());
+        QVERIFY(dialog != nullptr);
+        dialog->edit()->inner()->setPlainText(QStringLiteral("second report"));
+        QTest::mouseClick(dialog->findChild<kivo::skin::CxSkinButton*>("ok"), Qt::LeftButton);
+    });
+    window_->command(ids::kMemo);
+    preview = printAndWaitForPreview();
+    QVERIFY(preview != nullptr);
+    QCOMPARE(window_->printWindow(), print);
+    bool answered = false;
+    QString shown;
+    print->browser()->page()->runJavaScript(QStringLiteral("document.body.innerText"),
+                                            [&](const QVariant& text) {
+                                                shown = text.toString();
+                                                answered = true;
+                                            });
+    QTRY_VERIFY_WITH_TIMEOUT(answered, kPageTimeoutMs);
+    QVERIFY2(shown.contains(QStringLiteral("second\u00A0report")), qPrintable(shown));
+    preview->close();
 }
 
 int main(int argc, char** argv) {
