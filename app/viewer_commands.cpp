@@ -121,8 +121,10 @@ void CKivoViewerDlg::command(int id) {
     case ids::kCapture:
         captureCommand();
         break;
+    case ids::kPrint:
+        printCommand();
+        break;
     default:
-        // Print (1010) belongs to the report window.
         break;
     }
 }
@@ -722,6 +724,7 @@ void CKivoViewerDlg::aboutCommand() {
 
 void CKivoViewerDlg::memoCommand() {
     pauseAround([this] {
+        maps_->rules().modalOpened();
         annotations::CMemoDlg memo(this, annotations_, memo_->text(), state_.languageIndex,
                                    // Placed on the main window as every box is; the memo
                                    // window is modal under it all the same.
@@ -729,6 +732,7 @@ void CKivoViewerDlg::memoCommand() {
                                        prompts_->warn(this, message, state_.languageIndex);
                                    });
         memo.exec();
+        maps_->rules().modalClosed();
     });
     memo_->setText(qs(annotations_.memo()));
     maps_->setRecording(state_.durationSeconds, driveData_.fixes);

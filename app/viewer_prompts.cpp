@@ -80,4 +80,11 @@ void BoxPrompts::openFolder(const QString& folder) {
     QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
 }
 
+void BoxPrompts::waitNotice(QWidget* owner, const QString& message, int languageIndex) {
+    skin::CMsgBoxDlg box(owner, skin::CMsgBoxDlg::Information, message, languageIndex);
+    box.setNoButtons(true);
+    box.setEnableOwnerOnClose(false);
+    box.exec();
+}
+
 } // namespace kivo::app

@@ -90,6 +90,7 @@ public:
         return openAnswer;
     }
     void openFolder(const QString& shown) override { opened << shown; }
+    void waitNotice(QWidget*, const QString& message, int) override { notices << message; }
 
     std::optional<QString> folder;
     bool openAnswer = false;
@@ -98,6 +99,7 @@ public:
     QStringList details;
     QStringList completions;
     QStringList opened;
+    QStringList notices;
     bool answer = false;
     QString pickerTitle;
     QStringList questions;
