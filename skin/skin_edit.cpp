@@ -27,6 +27,9 @@ CSkinEdit::CSkinEdit(int controlId, QWidget* parent)
     edit_->setObjectName(QString::number(kInnerEditId));
     edit_->setFrameShape(QFrame::NoFrame);
     edit_->document()->setDocumentMargin(kDocumentMarginPx);
+    // Lines wrap at the edit's width; without a margin the cursor's pixel alone would call up
+    // a horizontal bar.
+    edit_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     edit_->installEventFilter(this);
     connect(edit_, &QPlainTextEdit::textChanged, this, &CSkinEdit::onTextChanged);
     setFontHeight(12, false);
