@@ -80,6 +80,8 @@ CVideo2Dlg::CVideo2Dlg(QWidget* mainWindow, std::function<void()> titleClicked)
     title_ = new CxSkinButton(kTitleId, CxSkinButton::Push, this);
     title_->setObjectName(QStringLiteral("camera2Title"));
     title_->setSkin(kCamera2TitleSkin, kCamera2TitleSkin, kCamera2TitleSkin, kCamera2TitleSkin);
+    // Sized to its bar picture: a taller button would centre the caption below the bar.
+    title_->resize(resources::bitmap(kCamera2TitleSkin).size());
     title_->move(first.title);
     title_->setTextColor(Qt::white);
     connect(title_, &QAbstractButton::clicked, this, std::move(titleClicked));

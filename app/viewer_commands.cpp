@@ -4,10 +4,12 @@
 #include "app/viewer_dlg.h"
 #include "app/viewer_shared.h"
 #include "catalogue/load_rec_dlg.h"
+#include "catalogue/recording_pairs.h"
 #include "devicesetup/config_dlg.h"
 #include "drivedata/distance.h"
 #include "map/map_windows.h"
 #include "player/drive_data_source.h"
+#include "player/media_time.h"
 #include "player/video_view.h"
 #include "skin/message_box.h"
 #include "skin/skin_button.h"
@@ -28,6 +30,17 @@ namespace kivo::app {
 using namespace viewer;
 using i18n::Text;
 using skin::tableText;
+
+namespace {
+
+// A recording in one file, or a pair of front and rear files.
+bool openFiles(player::PlayerHost& host, const player::RecordingFiles& files) {
+    return files.rear.empty()
+               ? host.open(files.front)
+               : host.open(files.front, files.rear, files.rearLateByNameUs / player::kUsPerMs);
+}
+
+} // namespace
 
 // ---- command routing ----
 
@@ -108,8 +121,10 @@ void CKivoViewerDlg::command(int id) {
     case ids::kCapture:
         captureCommand();
         break;
+    case ids::kPrint:
+        printCommand();
+        break;
     default:
-        // Print (1010) belongs to the report window.
         break;
     }
 }
@@ -244,8 +259,12 @@ bool CKivoViewerDlg::openCurrentEntry() {
     if (!std::filesystem::is_regular_file(path, error)) {
         return false;
     }
+    // Other cameras keep the rear camera in a file of its own, played with the front as one.
+    const player::RecordingFiles files{path,
+                                       catalogue::rearRecordingPath(state_.recordFolder, entry),
+                                       catalogue::rearLateByNameMs(entry) * player::kUsPerMs};
     mainPlayer_.setParseModeFlag(0);
-    if (!mainPlayer_.open(path)) {
+    if (!openFiles(mainPlayer_, files)) {
         return false;
     }
     state_.durationSeconds = static_cast<int>(mainPlayer_.durationMs() / kMsPerSecond);
@@ -259,7 +278,7 @@ bool CKivoViewerDlg::openCurrentEntry() {
     fullScreenPlayer_.close();
     // The full-screen player opens the recording when full screen is entered: a recording is
     // decoded twice only while both players are in use.
-    openPath_ = path;
+    openFiles_ = files;
     applyBrightness();
     applyMirror(1);
     video1_->show();
@@ -275,7 +294,10 @@ void CKivoViewerDlg::readDriveDataAndAnnotations() {
     player::ParseFilterControl* parse =
         mainPlayer_.player() != nullptr ? mainPlayer_.player()->parseFilter() : nullptr;
     // Another camera's layout when the file has one, else the records through the parse filter.
-    driveData_ = player::loadRecordingDriveData(openPath_, state_.durationSeconds, parse).data;
+    const std::int64_t rearStartMs =
+        mainPlayer_.player() != nullptr ? mainPlayer_.player()->channelStart(1) / k100nsPerMs : 0;
+    driveData_ =
+        player::loadRecordingDriveData(openFiles_, state_.durationSeconds, parse, rearStartMs).data;
     const catalogue::RecordingEntry& entry =
         recordings_.table()[static_cast<std::size_t>(state_.currentEntry)];
     const std::string folder = state_.recordFolder + entry.subFolder;
@@ -558,7 +580,7 @@ void CKivoViewerDlg::fullScreenToggle() {
     } else {
         if (fullScreenPlayer_.player() == nullptr || !fullScreenPlayer_.player()->hasGraph()) {
             fullScreenPlayer_.setParseModeFlag(0);
-            if (!fullScreenPlayer_.open(openPath_)) {
+            if (!openFiles(fullScreenPlayer_, openFiles_)) {
                 return;
             }
             fullScreenPlayer_.setRateAndResume(kRates[static_cast<std::size_t>(state_.rateIndex)]);
@@ -702,6 +724,7 @@ void CKivoViewerDlg::aboutCommand() {
 
 void CKivoViewerDlg::memoCommand() {
     pauseAround([this] {
+        maps_->rules().modalOpened();
         annotations::CMemoDlg memo(this, annotations_, memo_->text(), state_.languageIndex,
                                    // Placed on the main window as every box is; the memo
                                    // window is modal under it all the same.
@@ -709,6 +732,7 @@ void CKivoViewerDlg::memoCommand() {
                                        prompts_->warn(this, message, state_.languageIndex);
                                    });
         memo.exec();
+        maps_->rules().modalClosed();
     });
     memo_->setText(qs(annotations_.memo()));
     maps_->setRecording(state_.durationSeconds, driveData_.fixes);

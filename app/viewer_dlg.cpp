@@ -9,6 +9,7 @@
 #include "map/map_page.h"
 #include "map/map_windows.h"
 #include "player/video_view.h"
+#include "report/report_page.h"
 #include "report/still_capture.h"
 #include "resources/skin_palette.h"
 #include "resources/skin_resources.h"
@@ -56,6 +57,8 @@ constexpr QRect kNeedlePlace(851, 418, 135, 112);
 constexpr int kRepaintMs = 100;
 constexpr int kTickMs = 1000;
 constexpr int kVideo2DelayMs = 200;
+constexpr int kPrintPicturesMs = 1000; // the map page and the players draw meanwhile
+constexpr int kPrintPageMs = 100;
 
 struct ButtonPlace {
     int id;
@@ -198,6 +201,7 @@ CKivoViewerDlg::~CKivoViewerDlg() {
     fullScreenPlayer_.close();
     if (!mapFolder_.empty()) {
         map::deleteMapPageFiles(mapFolder_);
+        report::deleteReportFiles(pageFolder());
     }
 }
 
@@ -235,6 +239,8 @@ void CKivoViewerDlg::chooseLanguageAndTier(const ViewerOptions& options) {
     }
     state_.languageIndex = choice.languageIndex;
     state_.useMiles = choice.useMiles;
+    // Missing translations leave Qt's own dialogs in English, nothing worse.
+    (void)installQtTranslations(state_.languageIndex);
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QSize size = screen != nullptr ? screen->size() : QSize(kWidth, kHeight);
     state_.layoutTier = layoutTierFor(size.width(), size.height());
@@ -475,6 +481,8 @@ void CKivoViewerDlg::startTimers() {
     });
     // Timers 4, 5 and 6 are the map windows' own.
     maps_->startStartupTimers();
+    make(kPrintPictures, kPrintPicturesMs, true, [this] { printPictureStep(); });
+    make(kPrintPage, kPrintPageMs, true, [this] { printPageStep(); });
     make(kCommandLock, 0, true, [this] { state_.commandLock = false; });
 }
 

@@ -27,6 +27,9 @@ class CMapWindows;
 namespace kivo::player {
 class CTesVideoView;
 }
+namespace kivo::report {
+class CPrintDlg;
+}
 namespace kivo::skin {
 class CxSkinButton;
 class CMySliderCtrl;
@@ -77,6 +80,10 @@ public:
     player::PlayerHost& fullScreenPlayer() { return fullScreenPlayer_; }
     const drivedata::DriveData& driveData() const { return driveData_; }
     map::CMapWindows& mapWindows() const { return *maps_; }
+    // The report's print window, made by the first print.
+    report::CPrintDlg* printWindow() const { return print_; }
+    // The private temp folder of the map and report pages, ending in "/".
+    QString pageFolder() const;
     annotations::AnnotationStore& annotations() { return annotations_; }
     catalogue::RecordingListModel& recordings() { return recordings_; }
     catalogue::CRecListDlg* recordingList() const { return recList_; }
@@ -164,6 +171,9 @@ private:
     void aboutCommand();
     void memoCommand();
     void captureCommand();
+    void printCommand();
+    void printPictureStep();
+    void printPageStep();
     void minimiseCommand();
     void closeCommand();
     void shutdown();
@@ -226,7 +236,7 @@ private:
     skin::CSkinStatic* averageMax_ = nullptr;
     skin::CSkinEdit* memo_ = nullptr;
     int pressX_ = 0;
-    std::string openPath_; // the recording open in the main player
+    player::RecordingFiles openFiles_; // the recording open in the main player
     QString captureFolder_;
 
     player::CTesVideoView* video1_ = nullptr;
@@ -235,6 +245,8 @@ private:
     map::CMapWindows* maps_ = nullptr;
     std::string mapProviderScript_;
     std::filesystem::path mapFolder_; // the map page files' private temp folder
+    report::CPrintDlg* print_ = nullptr;
+    int reportPosition_ = 0; // the second the report shows
     CVideo2Dlg* video2_ = nullptr;
     CFullScreenDlg* fullScreen_ = nullptr;
 

@@ -2,11 +2,40 @@
 
 #include "skin/message_box.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <QUrl>
+#include <array>
+#include <memory>
 
 namespace kivo::app {
+
+bool installQtTranslations(int languageIndex) {
+    // Qt's own dialogs (the folder picker) speak the window's language where Qt has it.
+    static constexpr std::array<const char*, 5> kQtLanguage = {"ko", "", "", "zh_CN", "ru"};
+    static QTranslator* installed = nullptr; // one per process, replaced on a change
+    if (installed != nullptr) {
+        QCoreApplication::removeTranslator(installed);
+        delete installed;
+        installed = nullptr;
+    }
+    if (languageIndex < 0 || languageIndex >= static_cast<int>(kQtLanguage.size()) ||
+        *kQtLanguage[static_cast<std::size_t>(languageIndex)] == '\0') {
+        return false;
+    }
+    auto translator = std::make_unique<QTranslator>();
+    const QString name =
+        QStringLiteral("qtbase_") + kQtLanguage[static_cast<std::size_t>(languageIndex)];
+    if (!translator->load(name, QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
+        !QCoreApplication::installTranslator(translator.get())) {
+        return false;
+    }
+    installed = translator.release();
+    return true;
+}
 
 std::optional<QString> BoxPrompts::pickFolder(QWidget* owner, const QString& title,
                                               const QString& start) {
@@ -49,6 +78,13 @@ bool BoxPrompts::askOpenFolder(QWidget* owner, const QString& message, const QSt
 
 void BoxPrompts::openFolder(const QString& folder) {
     QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+}
+
+void BoxPrompts::waitNotice(QWidget* owner, const QString& message, int languageIndex) {
+    skin::CMsgBoxDlg box(owner, skin::CMsgBoxDlg::Information, message, languageIndex);
+    box.setNoButtons(true);
+    box.setEnableOwnerOnClose(false);
+    box.exec();
 }
 
 } // namespace kivo::app

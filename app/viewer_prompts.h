@@ -8,6 +8,9 @@ class QWidget;
 
 namespace kivo::app {
 
+// Loads Qt's own translation for the window's language; false when Qt has none here.
+bool installQtTranslations(int languageIndex);
+
 // What the main window asks the user and tells them; the boxes by default, tests answer.
 class ViewerPrompts {
 public:
@@ -28,6 +31,9 @@ public:
                                const QString& close, int languageIndex) = 0;
     // Shows the folder in the desktop's file manager.
     virtual void openFolder(const QString& folder) = 0;
+    // A box without buttons that stays until the program closes it (the print's wait); the
+    // owner stays disabled after it.
+    virtual void waitNotice(QWidget* owner, const QString& message, int languageIndex) = 0;
 };
 
 // The system folder picker and the skinned message box.
@@ -44,6 +50,7 @@ public:
     bool askOpenFolder(QWidget* owner, const QString& message, const QString& open,
                        const QString& close, int languageIndex) override;
     void openFolder(const QString& folder) override;
+    void waitNotice(QWidget* owner, const QString& message, int languageIndex) override;
 };
 
 } // namespace kivo::app

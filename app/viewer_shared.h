@@ -23,6 +23,8 @@ inline constexpr int kLevelRange = 99;
 inline constexpr int kRepaintSliders = 1;
 inline constexpr int kDisplayTick = 2;
 inline constexpr int kShowVideo2 = 3;
+inline constexpr int kPrintPage = 7;
+inline constexpr int kPrintPictures = 9;
 inline constexpr int kCommandLock = 14;
 
 // The kind pairs: on-button, off-button, kind, caption.

@@ -144,12 +144,10 @@ void FolderScan::walk(const std::string& subFolder, int depth) {
 }
 
 std::vector<RecordingEntry> FolderScan::buildTable() const {
-    std::vector<RecordingEntry> table;
-    table.reserve(pairs_.size());
-    for (const CRecListData& pair : pairs_) {
-        table.push_back({pair.subFolder.empty() ? std::string() : pair.subFolder + "/",
-                         pair.name.baseName, pair.name.extension, pair.name.recId, pair.name.kind});
-    }
+    // Other cameras' front and rear files become one entry; the annotation upkeep below then
+    // keys the pair by the front's RecId in the front's folder, as any recording.
+    const std::string outerName = fs::path(recordFolder_).parent_path().filename().string();
+    std::vector<RecordingEntry> table = pairRecordings(pairs_, outerName);
     // Sorted by time; equal times keep the order the walk found them in.
     std::ranges::stable_sort(table, {}, &RecordingEntry::recId);
     return table;

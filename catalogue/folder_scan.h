@@ -2,6 +2,7 @@
 
 #include "annotations/cppsqlite3.h"
 #include "catalogue/recording_name.h"
+#include "catalogue/recording_pairs.h"
 
 #include <cstdint>
 #include <functional>
@@ -17,13 +18,6 @@ namespace kivo::catalogue {
 inline constexpr int kMaxWalkDepth = 3;
 // Folders with longer names are counted but not walked, as the camera never writes them.
 inline constexpr std::size_t kMaxWalkedFolderNameLength = 16;
-
-// One accepted file as the walk found it.
-struct CRecListData {
-    std::string subFolder; // relative, "/"-separated, no trailing "/"; empty at the top
-    std::string fileName;  // the file system's bytes
-    RecordingName name;    // what the name says, read once by the walk
-};
 
 // The scan of a recording folder: walks it, builds the recording table sorted by time, and
 // keeps each folder's annotation database in step with the recordings on disk.

@@ -28,7 +28,7 @@ const RecordingListView& RecordingListModel::build() {
         if (index == currentEntry_) {
             current = static_cast<int>(view_.rows.size());
         }
-        view_.rows.push_back({displayText(entry.baseName, entry.kind, languageIndex_), kRowNormal});
+        view_.rows.push_back({displayText(entry, languageIndex_), kRowNormal});
         view_.playOrder.push_back(index);
     }
     currentRow_ = current;

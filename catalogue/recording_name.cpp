@@ -1,5 +1,7 @@
 #include "catalogue/recording_name.h"
 
+#include "annotations/annotation_sql.h"
+#include "catalogue/camera_schemes.h"
 #include "i18n/number_text.h"
 #include "i18n/text_codec.h"
 #include "i18n/text_table.h"
@@ -50,6 +52,7 @@ FieldPositions positionsOf(NameForm form) {
     case NameForm::Prefixed:
         return {1, 8, 15};
     case NameForm::Long:
+    case NameForm::Other: // not read by positions
         break;
     }
     return {2, 9, 16};
@@ -104,7 +107,7 @@ std::optional<RecordingName> parseRecordingName(std::string_view fileName) {
     const std::u16string name = i18n::utf8ToUtf16(fileName);
     const auto form = formOf(name);
     if (!form) {
-        return std::nullopt;
+        return parseOtherCameraName(fileName);
     }
     const FieldPositions at = positionsOf(*form);
     const std::u16string digits = name.substr(at.date, 6) + name.substr(at.time, 6);
@@ -115,9 +118,14 @@ std::optional<RecordingName> parseRecordingName(std::string_view fileName) {
     // The parts are cut from the original bytes: a byte that is not UTF-8 must reach the
     // player and the database as it is on disk, not as U+FFFD.
     const std::vector<std::size_t> offsets = i18n::utf16UnitOffsets(fileName);
-    return RecordingName{*form, std::string(fileName.substr(0, offsets[name.size() - 4])),
-                         std::string(fileName.substr(offsets[name.size() - 3])), recId,
-                         kindOf(name, *form, at.kind)};
+    RecordingName recording{*form,
+                            std::string(fileName.substr(0, offsets[name.size() - 4])),
+                            std::string(fileName.substr(offsets[name.size() - 3])),
+                            recId,
+                            kindOf(name, *form, at.kind),
+                            std::nullopt};
+    addLongFormChannel(name, recording);
+    return recording;
 }
 
 std::optional<RecordingName> SameRecordingRule::accept(std::string_view fileName) {
@@ -149,8 +157,27 @@ std::string displayText(std::string_view baseName, RecordingKind kind, int langu
            std::string(i18n::text(Text::SecondUnit, languageIndex));
 }
 
+std::string displayText(const RecordingEntry& entry, int languageIndex) {
+    if (entry.scheme.empty()) {
+        return displayText(entry.baseName, entry.kind, languageIndex);
+    }
+    // The twelve digits in the short form's places: "YYMMDD_hhmmss_".
+    const std::string digits = annotations::formatRecId(entry.recId);
+    const std::string base = digits.substr(0, 6) + "_" + digits.substr(6) + "___";
+    return displayText(base, entry.kind, languageIndex);
+}
+
 std::string recordingPath(std::string_view recordFolder, const RecordingEntry& entry) {
     return std::string(recordFolder) + entry.subFolder + entry.baseName + "." + entry.extension;
+}
+
+std::string rearRelativePath(const RecordingEntry& entry) {
+    return entry.hasRear() ? entry.rearSubFolder + entry.rearBaseName + "." + entry.rearExtension
+                           : std::string();
+}
+
+std::string rearRecordingPath(std::string_view recordFolder, const RecordingEntry& entry) {
+    return entry.hasRear() ? std::string(recordFolder) + rearRelativePath(entry) : std::string();
 }
 
 } // namespace kivo::catalogue

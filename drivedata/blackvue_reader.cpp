@@ -21,7 +21,9 @@ bool isBlockTag(std::uint32_t tag) {
     return tag == kGpsTag || tag == kSensorTag;
 }
 
-void readGpsLines(std::string_view text, LayoutReadings& out) {
+} // namespace
+
+void readBlackVueGpsLines(std::string_view text, LayoutReadings& out) {
     std::int64_t firstMs = -1;
     for (const std::string_view line : textLines(text)) {
         const std::size_t close = line.find(']');
@@ -52,7 +54,7 @@ void readGpsLines(std::string_view text, LayoutReadings& out) {
     }
 }
 
-void readSensor(std::span<const std::uint8_t> data, LayoutReadings& out) {
+void readBlackVueSensor(std::span<const std::uint8_t> data, LayoutReadings& out) {
     std::size_t at = 0;
     for (; at + kSensorRecordBytes <= data.size(); at += kSensorRecordBytes) {
         const auto* p = data.data() + at;
@@ -70,8 +72,6 @@ void readSensor(std::span<const std::uint8_t> data, LayoutReadings& out) {
     out.note("the G-sensor block ends without its end mark (truncated)");
 }
 
-} // namespace
-
 void readBlackVueBlocks(std::span<const std::uint8_t> payload, LayoutReadings& out) {
     std::size_t at = 0;
     while (payload.size() - at >= 8) {
@@ -87,10 +87,10 @@ void readBlackVueBlocks(std::span<const std::uint8_t> payload, LayoutReadings& o
             data = data.first(length);
         }
         if (tag == kGpsTag) {
-            readGpsLines(std::string_view(reinterpret_cast<const char*>(data.data()), data.size()),
-                         out);
+            readBlackVueGpsLines(
+                std::string_view(reinterpret_cast<const char*>(data.data()), data.size()), out);
         } else {
-            readSensor(data, out);
+            readBlackVueSensor(data, out);
         }
         at += 8 + data.size();
     }

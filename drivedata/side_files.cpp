@@ -1,5 +1,6 @@
 #include "drivedata/side_files.h"
 
+#include "drivedata/blackvue_reader.h"
 #include "drivedata/byte_source.h"
 #include "drivedata/nmea_reader.h"
 #include "i18n/number_text.h"
@@ -155,6 +156,35 @@ std::optional<GpsFix> cuePosition(std::string_view text) {
     return std::nullopt;
 }
 
+// .gps and .3gf hold the two blocks BlackVue cameras otherwise keep inside the file; they are
+// read together, each when present.
+LayoutReadings readBlackVueSideFiles(const std::string& recording) {
+    const auto gps = sideFile(recording, ".gps");
+    const auto sensor = sideFile(recording, ".3gf");
+    if (!gps && !sensor) {
+        return {};
+    }
+    LayoutReadings out;
+    out.layout = "BlackVue side files";
+    std::string bytes;
+    if (gps) {
+        if (readSmallFile(*gps, kMaxSideFileBytes, bytes)) {
+            readBlackVueGpsLines(bytes, out);
+        } else {
+            out.note("the side file " + *gps + " cannot be read or is too big");
+        }
+    }
+    if (sensor) {
+        if (readSmallFile(*sensor, kMaxSideFileBytes, bytes)) {
+            readBlackVueSensor(
+                std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), out);
+        } else {
+            out.note("the side file " + *sensor + " cannot be read or is too big");
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 std::optional<std::string> sideFile(const std::string& recording, std::string_view extension) {
@@ -250,7 +280,16 @@ LayoutReadings readSideFiles(const std::string& recording) {
             return out;
         }
     }
+    LayoutReadings out = readBlackVueSideFiles(recording);
+    if (!out.readings.empty() || !out.problem.empty()) {
+        return out;
+    }
     return {};
+}
+
+LayoutReadings readSideFiles(const std::string& front, const std::string& rear) {
+    LayoutReadings out = readSideFiles(front);
+    return out.layout.empty() && !rear.empty() ? readSideFiles(rear) : out;
 }
 
 } // namespace kivo::drivedata

@@ -12,7 +12,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         RecordingEntry entry;
         entry.baseName = parsed->baseName;
         entry.extension = parsed->extension;
+        entry.recId = parsed->recId;
+        entry.kind = parsed->kind;
+        if (parsed->segment) {
+            entry.scheme = parsed->segment->scheme;
+            entry.rearBaseName = parsed->baseName;
+            entry.rearExtension = parsed->extension;
+        }
+        (void)displayText(entry, 1);
         (void)recordingPath("/card/", entry);
+        (void)rearRecordingPath("/card/", entry);
     }
     SameRecordingRule rule;
     (void)rule.accept(name);

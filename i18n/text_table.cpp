@@ -67,6 +67,11 @@ constexpr std::array<TextRow, kTextRowCount> kRows = {{
     {"인쇄를 준비중 입니다. 잠시만 기다려 주십시오.",
      "Preparing the printing...\nPlease wait for a moment.", "Prepare printing...",
      "正在准备印刷，请稍候", "Подготовка печати…\nПожалуйста подождите", ""},
+    // SaveAsPdf: the print preview's action that writes the report as a PDF file
+    {"PDF로 저장", "Save as PDF", "Save PDF", "另存为 PDF", "Сохранить в PDF", ""},
+    // PdfNotSaved (the file follows under it)
+    {"PDF 파일을 저장하지 못했습니다.", "The PDF file could not be saved.", "PDF Error.",
+     "PDF 保存失败", "Не удалось сохранить PDF.", ""},
     // FileNotAvailable
     {"파일을 불러올 수 없습니다.", "The file is not available.", "Loading Error.", "文件打开失败",
      "Не удалось открыть файл.", ""},

@@ -52,6 +52,8 @@ enum class Text : int {
     CaptureComplete,
     CaptureFailed,
     PreparingPrint,
+    SaveAsPdf,
+    PdfNotSaved,
     FileNotAvailable,
     PlaybackFailed,
     DiskRemoved,

@@ -105,6 +105,19 @@ void MapWindowRules::applicationActive(bool active) {
     large_.enableWindow(active);
 }
 
+void MapWindowRules::modalOpened() {
+    for (MapWindowPort* window : {&small_, &large_}) {
+        if (window->windowShown()) {
+            window->enableWindow(false);
+        }
+    }
+}
+
+void MapWindowRules::modalClosed() {
+    small_.enableWindow(true);
+    large_.enableWindow(true);
+}
+
 void MapWindowRules::moveMarker(const drivedata::GpsFix& fix) {
     if (const auto position = markerPosition(fix)) {
         bothPages("moveMap", {position->latitude, position->longitude});

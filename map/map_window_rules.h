@@ -75,6 +75,10 @@ public:
     void mainWindowMoved(const QPoint& mainTopLeft);
     // The viewer became the active application, or stopped being it.
     void applicationActive(bool active);
+    // The memo window opens over the main window: the shown map windows take no input until
+    // it closes, when both are enabled again.
+    void modalOpened();
+    void modalClosed();
 
     // The marker of both windows to a fix; a fix without position leaves them.
     void moveMarker(const drivedata::GpsFix& fix);

@@ -69,6 +69,10 @@ ChannelPlayer::~ChannelPlayer() {
 }
 
 bool ChannelPlayer::openFile(const std::string& path) {
+    return openRecording(RecordingFiles{path, {}, 0});
+}
+
+bool ChannelPlayer::openRecording(const RecordingFiles& files) {
     presenter_.stop();
     sound_.reset();
     engine_.reset();
@@ -79,12 +83,14 @@ bool ChannelPlayer::openFile(const std::string& path) {
     EngineOptions options;
     options.withSound = sound != nullptr;
     options.hardwareDecoding = g_hardwareDecoding;
-    EngineOpening opening = PlaybackEngine::open(path, options);
+    files_ = files;
+    EngineOpening opening = PlaybackEngine::open(files, options);
     if (!opening.readable) {
         return false;
     }
     videoStreamCount_ = opening.videoStreams;
-    parseFilter_ = ParseFilterControl::open(path);
+    rearError_ = opening.rearError;
+    parseFilter_ = ParseFilterControl::open(files.front);
     if (parseFilter_) {
         parseFilter_->SetParseMode(parseMode_);
     }
@@ -157,6 +163,16 @@ void ChannelPlayer::seek(std::int64_t position) {
     }
     engine_->seek(position / kHnsPerUs);
     resetSound();
+    for (int ch = 0; ch < engine_->videoStreamCount(); ++ch) {
+        VideoSink* sink = sinks_[static_cast<std::size_t>(ch)];
+        if (sink != nullptr && position < channelStart(ch)) {
+            sink->clearFrame(); // a rear file that starts later has no picture of that time
+        }
+    }
+}
+
+std::int64_t ChannelPlayer::channelStart(int channel) const {
+    return engine_ ? engine_->channelStartUs(channel) * kHnsPerUs : 0;
 }
 
 std::int64_t ChannelPlayer::position() const {

@@ -55,6 +55,15 @@ public:
 
     // Builds the player for a file; false when it is no playable recording.
     bool openFile(const std::string& path);
+    // The same for a recording in one file or in a pair of files. A pair whose rear file cannot
+    // be played plays its front alone (one picture stream, the rear window black).
+    bool openRecording(const RecordingFiles& files);
+    const RecordingFiles& files() const { return files_; }
+    // Why a pair's rear file plays no picture; empty when it plays or there is none.
+    const std::string& rearError() const { return rearError_; }
+    // Where channel 0 or 1 starts on the recording's clock, in 100-ns units: 0 but for the rear
+    // file of a pair.
+    std::int64_t channelStart(int channel) const;
     bool hasGraph() const { return engine_ != nullptr; }
     PlayerState state() const { return state_; }
     // The picture streams of the file; with other than one or two nothing is built.
@@ -104,6 +113,8 @@ private:
 
     std::array<VideoSink*, kMaxVideoStreams> sinks_{};
     std::uint8_t parseMode_;
+    RecordingFiles files_;
+    std::string rearError_;
     std::unique_ptr<PlaybackEngine> engine_;
     std::unique_ptr<ParseFilterControl> parseFilter_;
     std::array<std::unique_ptr<DecoderParams>, kMaxVideoStreams> decoders_;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "drivedata/drive_data.h"
+#include "player/media_file.h"
 
 #include <string>
 
@@ -23,5 +24,12 @@ class ParseFilterControl;
 // player has none, and the file gives no native records).
 LoadedDriveData loadRecordingDriveData(const std::string& path, int durationSeconds,
                                        ParseFilterControl* parse);
+
+// The same for a recording in one file or in a pair: a pair's drive data come from whichever
+// file carries them, the front first. Those of the rear file are moved by rearStartMs (where it
+// starts on the recording's clock) so that they line up with the pictures. frontParse: the
+// player's parse interface on the front file; null, one is opened here.
+LoadedDriveData loadRecordingDriveData(const RecordingFiles& files, int durationSeconds,
+                                       ParseFilterControl* frontParse, std::int64_t rearStartMs);
 
 } // namespace kivo::player

@@ -1,9 +1,11 @@
-// Plays a recording in two video windows with the engine alone, no main window.
+// Plays a recording in two video windows with the engine alone, no main window; --rear plays a
+// front file and the rear camera's own file as one recording.
 // Keys: Space pause/play, Left/Right 5 s back/forward, Home start, Up/Down rate,
 // +/- brightness, 1/2 mirror camera 1/2, Esc quits.
 #include "player/media_time.h"
 #include "player/player_host.h"
 #include "player/video_view.h"
+#include "tools/samplegen/picture.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -12,7 +14,9 @@
 #include <QLabel>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <sys/resource.h>
 
 using namespace kivo::player;
@@ -45,14 +49,32 @@ public:
         setWindowTitle("kivoplayer");
     }
 
-    bool open(const QString& path) {
-        if (!host_.open(path.toStdString())) {
+    // rear: the rear camera's own file, or empty.
+    bool open(const QString& path, const QString& rear, std::int64_t rearLateMs) {
+        const bool opened = rear.isEmpty()
+                                ? host_.open(path.toStdString())
+                                : host_.open(path.toStdString(), rear.toStdString(), rearLateMs);
+        if (!opened) {
             return false;
         }
         rear_->setVisible(host_.videoStreamCount() > 1);
         return true;
     }
     PlayerHost& host() { return host_; }
+
+    // Follows, after every presentation, how many pictures apart the two windows are by the
+    // generator's frame code: the largest difference seen, once the rear has started.
+    void measureSync() {
+        connect(host_.player(), &ChannelPlayer::framePresented, this, [this] {
+            if (!syncCheckQueued_) {
+                syncCheckQueued_ = true; // once both windows of this presentation are shown
+                QTimer::singleShot(0, this, [this] { checkSync(); });
+            }
+        });
+    }
+    int largestSyncDifference() const { return largestSyncDifference_; }
+    int syncChecks() const { return syncChecks_; }
+    int syncChecksApart() const { return syncChecksApart_; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override {
@@ -112,6 +134,39 @@ protected:
     }
 
 private:
+    void checkSync() {
+        syncCheckQueued_ = false;
+        ChannelPlayer* p = host_.player();
+        if (p == nullptr || host_.videoStreamCount() < 2 || p->position() < p->channelStart(1)) {
+            return;
+        }
+        const QImage& front = front_->currentFrame();
+        const QImage& rear = rear_->currentFrame();
+        if (front.isNull() || rear.isNull()) {
+            return;
+        }
+        const int difference = std::abs(frameCodeOf(front) - frameCodeOf(rear));
+        ++syncChecks_;
+        syncChecksApart_ += difference != 0 ? 1 : 0;
+        largestSyncDifference_ = std::max(largestSyncDifference_, difference);
+    }
+
+    // The frame code along the bottom edge, read at any picture size: its squares fill the left
+    // half of the width and reach the bottom row, however the window stretches them.
+    static int frameCodeOf(const QImage& image) {
+        using kivo::samplegen::kFrameCodeBits;
+        const double square = static_cast<double>(image.width()) / (2 * kFrameCodeBits);
+        const int y = std::max(0, image.height() - 2);
+        int code = 0;
+        for (int bit = 0; bit < kFrameCodeBits; ++bit) {
+            const int x = static_cast<int>((bit + 0.5) * square);
+            if (qGray(image.pixel(x, y)) > 128) {
+                code |= 1 << bit;
+            }
+        }
+        return code;
+    }
+
     void showStatus() {
         ChannelPlayer* p = host_.player();
         if (p == nullptr) {
@@ -137,12 +192,17 @@ private:
     int rateIndex_ = 1;
     int brightness_ = 0;
     bool mirror_[2] = {false, false};
+    bool syncCheckQueued_ = false;
+    int largestSyncDifference_ = 0;
+    int syncChecks_ = 0;
+    int syncChecksApart_ = 0; // checks where the two windows showed different pictures
 };
 
 // One line: per stream "due D shown S dropped X gap G ms skipped K" (the longest gap between two
-// shown pictures, pictures passed over to reach a key frame), then sound underruns, CPU, position
-// and peak resident memory.
-void printStats(const ChannelPlayer& player, double cpu) {
+// shown pictures, pictures passed over to reach a key frame), for two streams the largest
+// difference between them in pictures and how often they differed, then sound underruns, CPU,
+// position and peak resident memory.
+void printStats(const ChannelPlayer& player, const PlayerWindow* sync, double cpu) {
     const auto s = player.stats();
     for (int ch = 0; ch < player.videoStreamCount() && ch < kMaxVideoStreams; ++ch) {
         const auto& st = s.streams[static_cast<std::size_t>(ch)];
@@ -151,6 +211,10 @@ void printStats(const ChannelPlayer& player, double cpu) {
                     static_cast<long long>(st.shown), static_cast<long long>(st.dropped),
                     static_cast<long long>(st.longestGapUs / kUsPerMs),
                     static_cast<long long>(st.skippedAhead));
+    }
+    if (sync != nullptr) {
+        std::printf("sync %d pictures (%d of %d checks apart) ", sync->largestSyncDifference(),
+                    sync->syncChecksApart(), sync->syncChecks());
     }
     std::printf("underruns %d ", player.soundUnderruns());
     rusage usage{};
@@ -190,8 +254,12 @@ int main(int argc, char** argv) {
                                  "play the sound to a null output that takes it at the pace of a "
                                  "device (counts underruns on a machine without sound)");
     QCommandLineOption size("window", "window size", "WxH", "900x330");
-    parser.addOptions(
-        {rate, seek, quitAfter, screenshot, paused, stats, size, software, nullSound});
+    QCommandLineOption rear("rear", "the rear camera's own file: play FILE and it as one recording",
+                            "file");
+    QCommandLineOption rearLate(
+        "rear-late", "how much later the rear file started, when the files do not say", "ms", "0");
+    parser.addOptions({rate, seek, quitAfter, screenshot, paused, stats, size, software, rear,
+                       rearLate, nullSound});
     parser.process(app);
     ChannelPlayer::setHardwareDecoding(!parser.isSet(software));
     setNullSoundOutput(parser.isSet(nullSound));
@@ -202,12 +270,16 @@ int main(int argc, char** argv) {
     const QStringList wh = parser.value(size).split('x');
     window.resize(wh.value(0).toInt(), wh.value(1).toInt());
     window.show();
-    if (!window.open(parser.positionalArguments().front())) {
+    if (!window.open(parser.positionalArguments().front(), parser.value(rear),
+                     parser.value(rearLate).toLongLong())) {
         std::fprintf(stderr, "kivoplayer: cannot play %s\n",
                      qPrintable(parser.positionalArguments().front()));
         return 1;
     }
     PlayerHost& host = window.host();
+    if (parser.isSet(stats)) {
+        window.measureSync();
+    }
     host.player()->setRate(parser.value(rate).toFloat());
     if (parser.value(seek).toDouble() > 0) {
         host.seekMs(static_cast<std::int64_t>(parser.value(seek).toDouble() * 1000));
@@ -222,7 +294,8 @@ int main(int argc, char** argv) {
                 window.grab().save(parser.value(screenshot));
             }
             if (parser.isSet(stats)) {
-                printStats(*host.player(), cpuSeconds() - cpuAtStart);
+                printStats(*host.player(), host.videoStreamCount() > 1 ? &window : nullptr,
+                           cpuSeconds() - cpuAtStart);
             }
             app.quit();
         });

@@ -2,6 +2,10 @@
 
 #include "player/media_time.h"
 
+extern "C" {
+#include <libavutil/parseutils.h>
+}
+
 #include <algorithm>
 #include <cstring>
 #include <optional>
@@ -177,6 +181,15 @@ Timeline measureTimeline(const std::string& path, AVFormatContext& format,
         timeline.durationUs = std::max<std::int64_t>(0, *end - timeline.originUs);
     }
     return timeline;
+}
+
+std::optional<std::int64_t> creationTimeUs(const AVFormatContext& format) {
+    const AVDictionaryEntry* entry = av_dict_get(format.metadata, "creation_time", nullptr, 0);
+    std::int64_t us = 0;
+    if (entry == nullptr || av_parse_time(&us, entry->value, 0) < 0) {
+        return std::nullopt;
+    }
+    return us;
 }
 
 std::int64_t probeDurationMs(const std::string& path) {

@@ -3,10 +3,21 @@
 #include "player/ffmpeg_ptr.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace kivo::player {
+
+// The files of one recording: one file with one or two picture streams, or a pair, where the
+// rear camera is written to a file of its own beside the front's.
+struct RecordingFiles {
+    std::string front;
+    std::string rear; // empty: the front file holds the whole recording
+    // How much later the rear file started than the front, by their names. The files' own
+    // creation times take its place when both carry one.
+    std::int64_t rearLateByNameUs = 0;
+};
 
 // Opens a file for reading; null when it is no media file FFmpeg can read.
 FormatPtr openInput(const std::string& path, std::string* error = nullptr);
@@ -31,6 +42,10 @@ struct Timeline {
 };
 Timeline measureTimeline(const std::string& path, AVFormatContext& format,
                          const std::vector<int>& videoStreams);
+
+// When the file says it was made (its creation_time), in microseconds since 1970; nothing when
+// it does not say or says what is no time.
+std::optional<std::int64_t> creationTimeUs(const AVFormatContext& format);
 
 // The length of a recording in milliseconds as the player reports it: 0 when the player would
 // build nothing for it, -1 when it cannot be read.

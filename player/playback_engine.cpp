@@ -10,6 +10,7 @@ extern "C" {
 #include <libavutil/imgutils.h>
 }
 
+#include <algorithm>
 #include <cmath>
 
 namespace kivo::player {
@@ -34,9 +35,27 @@ std::shared_ptr<AVFrame> share(const AVFrame* frame) {
 
 } // namespace
 
+// One file the recording is read from, with its own demuxer and thread.
+struct PlaybackEngine::Source {
+    FormatPtr format;
+    std::int64_t originUs = 0; // its first picture, on its own clock
+    // Added to its times to put them on the front file's clock: 0 for the front file.
+    std::int64_t shiftUs = 0;
+    std::vector<std::int64_t> shifts; // the shift in each stream's time base, by stream index
+    std::vector<VideoStream*> video;  // the streams it feeds
+    AudioStream* audio = nullptr;
+    std::thread thread;
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::atomic<bool> seekRequested{false};
+};
+
 struct PlaybackEngine::VideoStream {
     int channel = 0;
     int index = -1;
+    // Its pictures' span on the recording's clock; for a pair's rear, where the rear file lies.
+    std::int64_t startUs = 0;
+    std::int64_t endUs = 0;
     AVRational timeBase{1, 1};
     std::int64_t frameUs = 33'333;
     CodecPtr codec;
@@ -72,45 +91,116 @@ EngineOpening PlaybackEngine::open(const std::string& path, bool withSound) {
 }
 
 EngineOpening PlaybackEngine::open(const std::string& path, const EngineOptions& options) {
+    return open(RecordingFiles{path, {}, 0}, options);
+}
+
+EngineOpening PlaybackEngine::open(const RecordingFiles& files, const EngineOptions& options) {
     EngineOpening opening;
-    std::unique_ptr<PlaybackEngine> engine(new PlaybackEngine());
-    engine->format_ = openInput(path, &opening.error);
-    if (!engine->format_) {
+    FormatPtr format = openInput(files.front, &opening.error);
+    if (!format) {
         return opening;
     }
     opening.readable = true;
-    AVFormatContext* fmt = engine->format_.get();
-    const std::vector<int> video = videoStreamsOf(*fmt);
+    std::vector<int> video = videoStreamsOf(*format);
+    const bool pair = !files.rear.empty();
+    if (pair && video.size() > 1) {
+        video.resize(1); // the rear file holds the second camera
+    }
     opening.videoStreams = static_cast<int>(video.size());
     if (!playableStreamCount(video.size())) {
         return opening;
     }
-    for (unsigned i = 0; i < fmt->nb_streams; ++i) {
-        fmt->streams[i]->discard = AVDISCARD_ALL;
-    }
+    std::unique_ptr<PlaybackEngine> engine(new PlaybackEngine());
+    Source& front = engine->addSource(std::move(format));
     for (const int index : video) {
-        engine->openVideoStream(index, options);
+        engine->openVideoStream(front, index, options);
     }
     if (engine->videoCount_ == 0) {
         return opening; // no picture stream can be decoded: nothing is built
     }
     if (options.withSound) {
-        for (unsigned i = 0; i < fmt->nb_streams && !engine->audio_; ++i) {
-            if (fmt->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO) {
-                engine->openAudioStream(static_cast<int>(i));
-            }
-        }
+        engine->openSound(front);
     }
-    const Timeline timeline = measureTimeline(path, *fmt, video);
+    const Timeline timeline = measureTimeline(files.front, *front.format, video);
+    front.originUs = timeline.originUs;
     engine->originUs_ = timeline.originUs;
     engine->durationUs_ = timeline.durationUs;
+    for (int i = 0; i < engine->videoCount_; ++i) {
+        engine->video_[static_cast<std::size_t>(i)]->endUs = timeline.durationUs;
+    }
+    if (pair) {
+        engine->openRear(files, options, opening);
+        opening.videoStreams = engine->videoCount_;
+    }
     engine->start();
     opening.engine = std::move(engine);
     return opening;
 }
 
-void PlaybackEngine::openVideoStream(int index, const EngineOptions& options) {
-    AVStream* st = format_->streams[index];
+PlaybackEngine::Source& PlaybackEngine::addSource(FormatPtr format) {
+    auto source = std::make_unique<Source>();
+    source->format = std::move(format);
+    AVFormatContext* fmt = source->format.get();
+    for (unsigned i = 0; i < fmt->nb_streams; ++i) {
+        fmt->streams[i]->discard = AVDISCARD_ALL;
+    }
+    source->shifts.assign(fmt->nb_streams, 0);
+    sources_.push_back(std::move(source));
+    return *sources_.back();
+}
+
+// The rear file of a pair: its first picture stream becomes channel 1, placed on the front's
+// clock by the difference of the files' start times. A rear file that cannot be read or decoded
+// leaves the front to play alone with its own sound; the rear window stays black.
+void PlaybackEngine::openRear(const RecordingFiles& files, const EngineOptions& options,
+                              EngineOpening& opening) {
+    FormatPtr format = openInput(files.rear, &opening.rearError);
+    if (!format) {
+        return;
+    }
+    const std::vector<int> video = videoStreamsOf(*format);
+    if (video.empty()) {
+        opening.rearError = "no picture stream";
+        return;
+    }
+    Source& rear = addSource(std::move(format));
+    openVideoStream(rear, video.front(), options);
+    if (videoCount_ < 2) {
+        sources_.pop_back(); // nothing of it is played
+        opening.rearError = "the picture stream cannot be decoded";
+        return;
+    }
+    if (options.withSound && !audio_) {
+        openSound(rear);
+    }
+    const Timeline timeline = measureTimeline(files.rear, *rear.format, {video.front()});
+    const auto frontMade = creationTimeUs(*sources_.front()->format);
+    const auto rearMade = creationTimeUs(*rear.format);
+    const std::int64_t lateUs =
+        frontMade && rearMade ? *rearMade - *frontMade : files.rearLateByNameUs;
+    rear.originUs = timeline.originUs;
+    rear.shiftUs = originUs_ + lateUs - timeline.originUs;
+    for (unsigned i = 0; i < rear.format->nb_streams; ++i) {
+        rear.shifts[i] = av_rescale_q(rear.shiftUs, AVRational{1, AV_TIME_BASE},
+                                      rear.format->streams[i]->time_base);
+    }
+    VideoStream& vs = *video_[1];
+    vs.startUs = lateUs;
+    vs.endUs = lateUs + timeline.durationUs;
+}
+
+void PlaybackEngine::openSound(Source& source) {
+    AVFormatContext* fmt = source.format.get();
+    for (unsigned i = 0; i < fmt->nb_streams && !audio_; ++i) {
+        if (fmt->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO) {
+            openAudioStream(source, static_cast<int>(i));
+        }
+    }
+}
+
+void PlaybackEngine::openVideoStream(Source& source, int index, const EngineOptions& options) {
+    AVFormatContext* fmt = source.format.get();
+    AVStream* st = fmt->streams[index];
     auto vs = std::make_unique<VideoStream>();
     OpenedDecoder decoder = openDecoder(*st, options.hardwareDecoding, options.openDevice);
     vs->codec = std::move(decoder.codec);
@@ -119,9 +209,10 @@ void PlaybackEngine::openVideoStream(int index, const EngineOptions& options) {
         return; // a stream that cannot be decoded is left out
     }
     vs->channel = videoCount_;
+    source.video.push_back(vs.get());
     vs->index = index;
     vs->timeBase = st->time_base;
-    const AVRational rate = av_guess_frame_rate(format_.get(), st, nullptr);
+    const AVRational rate = av_guess_frame_rate(fmt, st, nullptr);
     if (rate.num > 0 && rate.den > 0) {
         vs->frameUs = av_rescale(kUsPerSecond, rate.den, rate.num);
     }
@@ -129,8 +220,8 @@ void PlaybackEngine::openVideoStream(int index, const EngineOptions& options) {
     video_[static_cast<std::size_t>(videoCount_++)] = std::move(vs);
 }
 
-void PlaybackEngine::openAudioStream(int index) {
-    AVStream* st = format_->streams[index];
+void PlaybackEngine::openAudioStream(Source& source, int index) {
+    AVStream* st = source.format->streams[index];
     auto as = std::make_unique<AudioStream>();
     as->codec = openDecoder(*st, false, nullptr).codec;
     if (!as->codec) {
@@ -145,6 +236,7 @@ void PlaybackEngine::openAudioStream(int index) {
     if (rc < 0 || swr_init(swr) < 0) {
         return;
     }
+    source.audio = as.get();
     as->index = index;
     as->timeBase = st->time_base;
     st->discard = AVDISCARD_DEFAULT;
@@ -156,7 +248,10 @@ PlaybackEngine::~PlaybackEngine() {
 }
 
 void PlaybackEngine::start() {
-    demuxThread_ = std::thread([this] { demuxLoop(); });
+    for (auto& source : sources_) {
+        Source& src = *source;
+        src.thread = std::thread([this, &src] { demuxLoop(src); });
+    }
     for (int i = 0; i < videoCount_; ++i) {
         VideoStream& vs = *video_[static_cast<std::size_t>(i)];
         vs.thread = std::thread([this, &vs] { videoLoop(vs); });
@@ -168,7 +263,9 @@ void PlaybackEngine::start() {
 
 void PlaybackEngine::stop() {
     aborted_ = true;
-    demuxWake_.notify_all();
+    for (auto& source : sources_) {
+        source->wake.notify_all();
+    }
     for (auto& vs : video_) {
         if (vs) {
             vs->packets.abort();
@@ -179,8 +276,10 @@ void PlaybackEngine::stop() {
         audio_->packets.abort();
         audio_->chunks.abort();
     }
-    if (demuxThread_.joinable()) {
-        demuxThread_.join();
+    for (auto& source : sources_) {
+        if (source->thread.joinable()) {
+            source->thread.join();
+        }
     }
     for (auto& vs : video_) {
         if (vs && vs->thread.joinable()) {
@@ -216,13 +315,20 @@ void PlaybackEngine::seek(std::int64_t us) {
         c.lastShownUs.reset();
     }
     clock_.set(us);
-    {
-        std::lock_guard lock(demuxMutex_);
-        seekTargetUs_ = us;
-        seekRequested_ = true;
+    seekTargetUs_ = us;
+    for (auto& source : sources_) {
+        {
+            std::lock_guard lock(source->mutex);
+            source->seekRequested = true;
+        }
+        source->wake.notify_all();
     }
     firstFramePending_.fill(true);
-    demuxWake_.notify_all();
+    for (int i = 0; i < videoCount_; ++i) {
+        if (us < video_[static_cast<std::size_t>(i)]->startUs) {
+            shownFrames_[static_cast<std::size_t>(i)].reset(); // nothing of it at that time
+        }
+    }
     for (auto& vs : video_) {
         if (vs) {
             vs->frames.wake();
@@ -261,79 +367,90 @@ void PlaybackEngine::setMirror(int channel, bool on) {
 
 // ---- demuxing ----
 
-bool PlaybackEngine::queuesFull() const {
+bool PlaybackEngine::queuesFull(const Source& source) const {
     std::size_t bytes = 0;
     bool allEnough = true;
-    for (int i = 0; i < videoCount_; ++i) {
-        const PacketQueue& q = video_[static_cast<std::size_t>(i)]->packets;
-        bytes += q.bytes();
-        allEnough = allEnough && q.count() > kEnoughPackets;
+    for (const VideoStream* vs : source.video) {
+        bytes += vs->packets.bytes();
+        allEnough = allEnough && vs->packets.count() > kEnoughPackets;
     }
-    if (audio_) {
-        bytes += audio_->packets.bytes();
-        allEnough = allEnough && audio_->packets.count() > kEnoughPackets;
+    if (source.audio != nullptr) {
+        bytes += source.audio->packets.bytes();
+        allEnough = allEnough && source.audio->packets.count() > kEnoughPackets;
     }
     return bytes > kMaxQueuedBytes || allEnough;
 }
 
-void PlaybackEngine::handleSeek() {
+bool PlaybackEngine::seekPending() const {
+    return std::any_of(sources_.begin(), sources_.end(),
+                       [](const auto& source) { return source->seekRequested.load(); });
+}
+
+void PlaybackEngine::handleSeek(Source& source) {
     const std::int64_t target = seekTargetUs_;
-    const std::int64_t ts = target + originUs_;
-    if (avformat_seek_file(format_.get(), -1, INT64_MIN, ts, ts, 0) < 0) {
-        av_seek_frame(format_.get(), -1, ts, AVSEEK_FLAG_BACKWARD);
+    // In the file's own time; a rear file that starts later is read from its start.
+    const std::int64_t ts = std::max(target + originUs_ - source.shiftUs, source.originUs);
+    if (avformat_seek_file(source.format.get(), -1, INT64_MIN, ts, ts, 0) < 0) {
+        av_seek_frame(source.format.get(), -1, ts, AVSEEK_FLAG_BACKWARD);
     }
-    for (int i = 0; i < videoCount_; ++i) {
-        VideoStream& vs = *video_[static_cast<std::size_t>(i)];
-        vs.packets.flush();
-        vs.seekSerial = vs.packets.serial();
-        vs.frames.wake();
+    for (VideoStream* vs : source.video) {
+        vs->packets.flush();
+        vs->seekSerial = vs->packets.serial();
+        vs->frames.wake();
     }
-    if (audio_) {
-        audio_->packets.flush();
-        audio_->seekSerial = audio_->packets.serial();
-        audio_->chunks.clear();
+    if (AudioStream* as = source.audio) {
+        as->packets.flush();
+        as->seekSerial = as->packets.serial();
+        as->chunks.clear();
     }
 }
 
-void PlaybackEngine::demuxLoop() {
+void PlaybackEngine::demuxLoop(Source& source) {
     PacketPtr packet = makePacket();
     bool ended = false;
     while (!aborted_) {
         {
-            std::unique_lock lock(demuxMutex_);
-            if (seekRequested_) {
-                handleSeek();
-                seekRequested_ = false;
+            std::unique_lock lock(source.mutex);
+            if (source.seekRequested) {
+                handleSeek(source);
+                source.seekRequested = false;
                 ended = false;
-            } else if (ended || queuesFull()) {
-                demuxWake_.wait_for(lock, kIdleWait);
+            } else if (ended || queuesFull(source)) {
+                source.wake.wait_for(lock, kIdleWait);
                 continue;
             }
         }
-        const int rc = av_read_frame(format_.get(), packet.get());
+        const int rc = av_read_frame(source.format.get(), packet.get());
         if (rc < 0) {
             // The end, or a file that breaks off: what was read plays out.
-            for (int i = 0; i < videoCount_; ++i) {
-                video_[static_cast<std::size_t>(i)]->packets.putEnd();
+            for (VideoStream* vs : source.video) {
+                vs->packets.putEnd();
             }
-            if (audio_) {
-                audio_->packets.putEnd();
+            if (source.audio != nullptr) {
+                source.audio->packets.putEnd();
             }
             ended = true;
             continue;
         }
         PacketPtr queued = makePacket();
         av_packet_move_ref(queued.get(), packet.get());
+        // The decoders see every file on the front file's clock. (A stream that turns up after
+        // the header is never played: it has no shift.)
+        const auto at = static_cast<std::size_t>(queued->stream_index);
+        if (const std::int64_t shift = at < source.shifts.size() ? source.shifts[at] : 0;
+            shift != 0) {
+            queued->pts = queued->pts == AV_NOPTS_VALUE ? AV_NOPTS_VALUE : queued->pts + shift;
+            queued->dts = queued->dts == AV_NOPTS_VALUE ? AV_NOPTS_VALUE : queued->dts + shift;
+        }
         bool taken = false;
-        for (int i = 0; i < videoCount_ && !taken; ++i) {
-            VideoStream& vs = *video_[static_cast<std::size_t>(i)];
-            if (queued->stream_index == vs.index) {
-                vs.packets.put(std::move(queued));
+        for (VideoStream* vs : source.video) {
+            if (!taken && queued->stream_index == vs->index) {
+                vs->packets.put(std::move(queued));
                 taken = true;
             }
         }
-        if (!taken && audio_ && queued->stream_index == audio_->index) {
-            audio_->packets.put(std::move(queued));
+        if (!taken && source.audio != nullptr && queued->stream_index == source.audio->index) {
+            source.audio->packets.put(std::move(queued));
         }
     }
 }
@@ -532,7 +649,7 @@ void PlaybackEngine::audioLoop() {
 
 std::array<std::optional<QImage>, kMaxVideoStreams> PlaybackEngine::present() {
     std::array<std::optional<QImage>, kMaxVideoStreams> shown;
-    if (seekRequested_) {
+    if (seekPending()) {
         return shown; // the old pictures are on their way out
     }
     const std::int64_t now = clock_.nowUs();
@@ -542,8 +659,16 @@ std::array<std::optional<QImage>, kMaxVideoStreams> PlaybackEngine::present() {
         vs.frames.dropStale(vs.packets.serial());
         std::optional<VideoFrame> next;
         if (firstFramePending_[ch]) {
-            next = vs.frames.pop();
-            firstFramePending_[ch] = !next.has_value();
+            // A rear file that starts after the time sought shows nothing before its start,
+            // then the picture due, as the other channel does.
+            const bool held = vs.startUs > counts_[ch].fromUs;
+            if (now >= vs.startUs) {
+                while (held && vs.frames.size() >= 2 && *vs.frames.ptsAt(1) <= now) {
+                    vs.frames.pop(); // counted as due and not shown
+                }
+                next = vs.frames.pop();
+                firstFramePending_[ch] = !next.has_value();
+            }
         } else if (!clock_.paused()) {
             while (vs.frames.size() >= 2 && *vs.frames.ptsAt(1) <= now) {
                 vs.frames.pop(); // counted as due and not shown
@@ -574,11 +699,18 @@ std::array<std::optional<QImage>, kMaxVideoStreams> PlaybackEngine::present() {
 
 std::int64_t PlaybackEngine::dueInStretch(int channel, std::int64_t nowUs) const {
     const Counts& c = counts_[static_cast<std::size_t>(channel)];
-    const std::int64_t frameUs = video_[static_cast<std::size_t>(channel)]->frameUs;
-    // The last picture starts a picture's length before the end; counting up to the end itself
-    // would take one more picture on a grid whose length is rounded to whole microseconds.
-    const std::int64_t lastPictureUs = std::max(c.fromUs, durationUs_ - frameUs);
-    return picturesDue(c.fromUs, std::min(nowUs, lastPictureUs), frameUs);
+    const VideoStream& vs = *video_[static_cast<std::size_t>(channel)];
+    // Counted on the stream's own grid, within the span its file covers. Its last picture starts
+    // a picture's length before its end; counting up to the end itself would take one more
+    // picture on a grid whose length is rounded to whole microseconds.
+    const std::int64_t from = std::max(c.fromUs, vs.startUs);
+    std::int64_t lastPictureUs = std::max(vs.startUs, vs.endUs - vs.frameUs);
+    if (from < vs.endUs) {
+        lastPictureUs = std::max(lastPictureUs, from); // a seek into the last picture
+    }
+    const std::int64_t to =
+        std::min({nowUs, lastPictureUs, std::max<std::int64_t>(0, durationUs_ - 1)});
+    return picturesDue(from - vs.startUs, to - vs.startUs, vs.frameUs);
 }
 
 PlaybackEngine::Stats PlaybackEngine::stats() const {
@@ -598,6 +730,13 @@ PlaybackEngine::Stats PlaybackEngine::stats() const {
         all.dropped += s.dropped;
     }
     return all;
+}
+
+std::int64_t PlaybackEngine::channelStartUs(int channel) const {
+    if (channel < 0 || channel >= videoCount_) {
+        return 0;
+    }
+    return video_[static_cast<std::size_t>(channel)]->startUs;
 }
 
 std::optional<AVHWDeviceType> PlaybackEngine::hardwareDevice(int channel) const {
@@ -626,14 +765,14 @@ std::optional<QImage> PlaybackEngine::redraw(int channel) const {
 }
 
 std::optional<AudioChunk> PlaybackEngine::takeSound() {
-    if (!audio_ || seekRequested_) {
+    if (!audio_ || seekPending()) {
         return std::nullopt;
     }
     return audio_->chunks.pop(audio_->packets.serial());
 }
 
 bool PlaybackEngine::soundEnded() const {
-    return audio_ && !seekRequested_ && audio_->endedSerial == audio_->packets.serial() &&
+    return audio_ && !seekPending() && audio_->endedSerial == audio_->packets.serial() &&
            audio_->chunks.empty();
 }
 

@@ -4,6 +4,7 @@
 #include "player/frame_dropping.h"
 #include "player/frame_queue.h"
 #include "player/hardware_decoding.h"
+#include "player/media_file.h"
 #include "player/packet_queue.h"
 #include "player/playback_clock.h"
 #include "player/sound_queue.h"
@@ -17,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace kivo::player {
 
@@ -33,24 +35,33 @@ struct EngineOptions {
     DeviceOpener openDevice = openDefaultDevice;
 };
 
-// What opening a file found.
+// What opening a recording found.
 struct EngineOpening {
-    bool readable = false; // FFmpeg could read the file
-    int videoStreams = 0;  // picture streams in the file
+    bool readable = false; // FFmpeg could read the (front) file
+    // Picture streams played: the file's own, or for a pair the front's first and, when the rear
+    // file plays, its first.
+    int videoStreams = 0;
     // Null when the file is unreadable, or when it has no picture stream or more than two: the
     // player then builds nothing, shows no picture and plays no sound.
     std::unique_ptr<PlaybackEngine> engine;
-    std::string error; // why, when unreadable
+    std::string error;     // why, when unreadable
+    std::string rearError; // why the rear file of a pair plays no picture; empty when it plays
 };
 
-// One opened recording: a demux thread feeding a packet queue per stream, a decoder thread per
-// stream filling a small frame queue, and one clock. Calls from the window only latch requests;
+// One opened recording: a demux thread per file feeding a packet queue per stream, a decoder
+// thread per stream filling a small frame queue, and one clock. A pair's rear file has its own
+// demuxer; its timestamps are shifted onto the front file's clock as they are read, so the same
+// instant shows on both channels. Calls from the window only latch requests;
 // the threads own every FFmpeg object. Pictures are taken off the queues by present(), which
 // the window calls from its own thread.
 class PlaybackEngine {
 public:
     static EngineOpening open(const std::string& path, bool withSound);
     static EngineOpening open(const std::string& path, const EngineOptions& options);
+    // A pair plays the front file's first picture stream as channel 0 and the rear file's as
+    // channel 1; its length is the front file's, its sound the front's, else the rear's. A rear
+    // file that cannot be played leaves the front to play alone.
+    static EngineOpening open(const RecordingFiles& files, const EngineOptions& options);
     ~PlaybackEngine();
     PlaybackEngine(const PlaybackEngine&) = delete;
     PlaybackEngine& operator=(const PlaybackEngine&) = delete;
@@ -60,6 +71,9 @@ public:
     std::optional<AVHWDeviceType> hardwareDevice(int channel) const;
     bool hasSound() const { return audio_ != nullptr; }
     std::int64_t durationUs() const { return durationUs_; }
+    // Where the channel's first picture sits on the recording's clock: 0 but for the rear file of
+    // a pair, which is placed by the files' start times. Before it, the channel shows nothing.
+    std::int64_t channelStartUs(int channel) const;
 
     void play();
     void pause();
@@ -121,15 +135,21 @@ private:
     };
     struct VideoStream;
     struct AudioStream;
+    struct Source;
 
     PlaybackEngine() = default;
-    void openVideoStream(int index, const EngineOptions& options);
-    void openAudioStream(int index);
+    Source& addSource(FormatPtr format);
+    void openVideoStream(Source& source, int index, const EngineOptions& options);
+    void openAudioStream(Source& source, int index);
+    void openSound(Source& source);
+    void openRear(const RecordingFiles& files, const EngineOptions& options,
+                  EngineOpening& opening);
     void start();
     void stop();
-    void demuxLoop();
-    void handleSeek();
-    bool queuesFull() const;
+    void demuxLoop(Source& source);
+    void handleSeek(Source& source);
+    bool queuesFull(const Source& source) const;
+    bool seekPending() const;
     void videoLoop(VideoStream& stream);
     // What a stream's decoder leaves out now; the rear looks at the front's lag too.
     DropLevel dropLevelOf(const VideoStream& stream, std::int64_t lagUs, const AVPacket* packet);
@@ -143,7 +163,8 @@ private:
     // The picture now shown, made again at full size or at the window's size.
     std::optional<QImage> renderShown(int channel, bool fullSize) const;
 
-    FormatPtr format_;
+    // The front file first; a pair's rear file after it.
+    std::vector<std::unique_ptr<Source>> sources_;
     int videoCount_ = 0;
     std::int64_t durationUs_ = 0;
     std::int64_t originUs_ = 0; // the first picture's time in the file: position 0
@@ -152,11 +173,7 @@ private:
     std::array<Output, kMaxVideoStreams> outputs_;
     PlaybackClock clock_;
 
-    std::thread demuxThread_;
-    std::mutex demuxMutex_;
-    std::condition_variable demuxWake_;
     std::atomic<bool> aborted_{false};
-    std::atomic<bool> seekRequested_{false};
     std::atomic<std::int64_t> seekTargetUs_{0};
 
     // Window-side state.

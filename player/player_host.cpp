@@ -11,7 +11,16 @@ void PlayerHost::initialise(VideoSink* first, VideoSink* second) {
 }
 
 bool PlayerHost::open(const std::string& path) {
-    if (first_ == nullptr || path.empty()) {
+    return openFiles(RecordingFiles{path, {}, 0});
+}
+
+bool PlayerHost::open(const std::string& frontPath, const std::string& rearPath,
+                      std::int64_t rearLateByNameMs) {
+    return openFiles(RecordingFiles{frontPath, rearPath, rearLateByNameMs * kUsPerMs});
+}
+
+bool PlayerHost::openFiles(const RecordingFiles& files) {
+    if (first_ == nullptr || files.front.empty()) {
         return false;
     }
     if (player_) {
@@ -24,7 +33,7 @@ bool PlayerHost::open(const std::string& path) {
     // The old pictures go with the old player; the windows are black until new ones come.
     clearWindows();
     player_ = std::make_unique<ChannelPlayer>(first_, second_, parseMode_);
-    if (!player_->openFile(path)) {
+    if (!player_->openRecording(files)) {
         player_.reset();
         return false;
     }

@@ -16,6 +16,12 @@ public:
     void initialise(VideoSink* first, VideoSink* second);
     // Replaces the player by one for the file; false when the file cannot be played.
     bool open(const std::string& path);
+    // The same for a pair: the front and the rear camera in files of their own, played as one
+    // recording with two picture streams. rearLateByNameMs: how much later the rear started
+    // than the front by their names, used where the files carry no creation time. A rear
+    // that cannot be played leaves the front to play alone.
+    bool open(const std::string& frontPath, const std::string& rearPath,
+              std::int64_t rearLateByNameMs);
     void close();
 
     ChannelPlayer* player() { return player_.get(); }
@@ -34,6 +40,7 @@ public:
     std::uint8_t parseModeFlag() const { return parseMode_; }
 
 private:
+    bool openFiles(const RecordingFiles& files);
     void clearWindows();
 
     VideoSink* first_ = nullptr;

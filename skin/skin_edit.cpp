@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QTextBlock>
+#include <QTextDocument>
 #include <QTextOption>
 
 namespace kivo::skin {
@@ -15,6 +16,9 @@ namespace {
 constexpr int kMinLayoutSize = 9;
 // The edit sits this far below the frame's top.
 constexpr int kEditTopGap = 2;
+// A native edit draws its text at its edge; Qt's default margin of four cuts the memo
+// display's third line.
+constexpr qreal kDocumentMarginPx = 0;
 
 } // namespace
 
@@ -22,6 +26,10 @@ CSkinEdit::CSkinEdit(int controlId, QWidget* parent)
     : QWidget(parent), id_(controlId), edit_(new QPlainTextEdit(this)) {
     edit_->setObjectName(QString::number(kInnerEditId));
     edit_->setFrameShape(QFrame::NoFrame);
+    edit_->document()->setDocumentMargin(kDocumentMarginPx);
+    // Lines wrap at the edit's width; without a margin the cursor's pixel alone would call up
+    // a horizontal bar.
+    edit_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     edit_->installEventFilter(this);
     connect(edit_, &QPlainTextEdit::textChanged, this, &CSkinEdit::onTextChanged);
     setFontHeight(12, false);

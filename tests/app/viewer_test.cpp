@@ -90,6 +90,7 @@ public:
         return openAnswer;
     }
     void openFolder(const QString& shown) override { opened << shown; }
+    void waitNotice(QWidget*, const QString& message, int) override { notices << message; }
 
     std::optional<QString> folder;
     bool openAnswer = false;
@@ -98,6 +99,7 @@ public:
     QStringList details;
     QStringList completions;
     QStringList opened;
+    QStringList notices;
     bool answer = false;
     QString pickerTitle;
     QStringList questions;
@@ -229,6 +231,7 @@ private slots:
     void droppedFileLoadsItsFolder();
     void emptyFolderSaysNothingFound();
     void playRowPlaysBothPictures();
+    void pairOfFilesPlaysAsOneRecording();
     void pauseAndPlay();
     void stepsStayInTheRecording();
     void bookmarkJumps();
@@ -469,6 +472,31 @@ void ViewerTest::playRowPlaysBothPictures() {
     QVERIFY(text("distanceValue").endsWith(QStringLiteral(" mi ")));
     QVERIFY(button("pause")->isEnabled());
     QVERIFY(button("memo")->isEnabled());
+}
+
+// Another camera's card: front and rear in files of their own, the rear a second late.
+void ViewerTest::pairOfFilesPlaysAsOneRecording() {
+    const QString card = dir_.filePath(QStringLiteral("pair-card"));
+    const std::string record = card.toStdString() + "/Record/";
+    fs::create_directories(record);
+    QCOMPARE(QString::fromStdString(kivo::samplegen::writePair(record + "20190101_120000_NF.mp4",
+                                                               record + "20190101_120001_NR.mp4",
+                                                               tiny(), 1000)),
+             QString());
+    loadCard(card);
+    window_->playRow(0);
+    QCOMPARE(window_->controlMode(), kPlaying);
+    QCOMPARE(text("fileName"), QStringLiteral("20190101_120000_NF.mp4"));
+    QCOMPARE(window_->mainPlayer().videoStreamCount(), 2);
+    QCOMPARE(window_->state().durationSeconds, kSeconds);
+    auto* rear = window_->findChild<kivo::player::CTesVideoView*>("videoWindow2");
+    QTRY_VERIFY_WITH_TIMEOUT(window_->findChild<QWidget*>("video2")->isVisible(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!rear->currentFrame().isNull(), kWaitMs);
+    QVERIFY(window_->driveData().hasTables());
+    // Full screen opens the same pair.
+    QTest::keyClick(window_.get(), Qt::Key_Return);
+    QVERIFY(window_->fullScreenPlayer().player() != nullptr);
+    QCOMPARE(window_->fullScreenPlayer().videoStreamCount(), 2);
 }
 
 void ViewerTest::pauseAndPlay() {

@@ -11,8 +11,12 @@ std::vector<RecordingEntry> tableOf(int count) {
     for (int i = 0; i < count; ++i) {
         char base[32];
         std::snprintf(base, sizeof base, "130405_12%02d00_X1", i);
-        table.push_back({"", base, "mp4", 130405120000.0 + i * 100,
-                         static_cast<RecordingKind>(i % kKindCount)});
+        RecordingEntry entry;
+        entry.baseName = base;
+        entry.extension = "mp4";
+        entry.recId = 130405120000.0 + i * 100;
+        entry.kind = static_cast<RecordingKind>(i % kKindCount);
+        table.push_back(entry);
     }
     return table;
 }

@@ -81,9 +81,11 @@ TEST(RecordingName, NamesThatAreNotUtf8KeepTheirBytes) {
     EXPECT_EQ(parsed->extension, "mp4");
     EXPECT_EQ(parsed->recId, 130405000001.0);
     EXPECT_EQ(parsed->kind, kEvent);
-    EXPECT_EQ(recordingPath("/card/", {"sub\xe9/", parsed->baseName, parsed->extension,
-                                       parsed->recId, parsed->kind}),
-              "/card/sub\xe9/130405_000001_E\xff.mp4");
+    RecordingEntry entry;
+    entry.subFolder = "sub\xe9/";
+    entry.baseName = parsed->baseName;
+    entry.extension = parsed->extension;
+    EXPECT_EQ(recordingPath("/card/", entry), "/card/sub\xe9/130405_000001_E\xff.mp4");
 }
 
 TEST(RecordingName, TimeUnitsFollowTheLanguage) {

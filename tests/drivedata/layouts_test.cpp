@@ -452,6 +452,10 @@ struct DamageCase {
     const char* layout;
     Bytes (*file)();
 };
+// Readable test names instead of the case's bytes.
+void PrintTo(const DamageCase& c, std::ostream* out) {
+    *out << c.layout;
+}
 
 class DamagedLayouts : public testing::TestWithParam<DamageCase> {};
 
@@ -490,6 +494,36 @@ INSTANTIATE_TEST_SUITE_P(
                     DamageCase{"Novatek freeGPS", [] { return novatekRecording(3, false); }},
                     DamageCase{"BlackVue", blackVueFixture},
                     DamageCase{"NMEA text track", nmeaTrackFixture}));
+
+TEST(SideFiles, BlackVueGpsAndSensorFilesBesideTheRecording) {
+    test::TempFolder folder;
+    const std::string front = folder.touch("Record/20130405_123519_NF.mp4");
+    const std::string rear = folder.touch("Record/20130405_123520_NR.mp4");
+    EXPECT_EQ(readSideFiles(front, rear).layout, "");
+    // The rear's, while the front has none.
+    folder.write("Record/20130405_123520_NR.3gf",
+                 asText(samplegen::blackVueSensorRecords({{1500, {0, 10, 0}}})));
+    LayoutReadings r = readSideFiles(front, rear);
+    EXPECT_EQ(r.layout, "BlackVue side files");
+    ASSERT_EQ(r.readings.size(), 1u);
+    EXPECT_EQ(r.readings[0].gy, 64);
+    // The front's own, both read together.
+    folder.write("Record/20130405_123519_NF.gps", blackVueGps());
+    folder.write("Record/20130405_123519_NF.3GF",
+                 asText(samplegen::blackVueSensorRecords({{500, {10, -5, 20}}})));
+    r = readSideFiles(front, rear);
+    EXPECT_EQ(r.problem, "");
+    const DriveData d = loadDriveReadings(3, r.readings);
+    EXPECT_EQ(d.speedKmh[0], 18);
+    EXPECT_EQ(d.speedKmh[2], 37);
+    EXPECT_EQ(d.gSamples[0].x, 64);
+    EXPECT_EQ(d.gSamples[1].y, 0); // the rear's G file is not mixed in
+    // A G file cut short is read up to the cut and said to be so.
+    folder.write("Record/20130405_123519_NF.3GF", std::string(15, '\0'));
+    r = readSideFiles(front, rear);
+    EXPECT_EQ(fixesOf(r).size(), 2u);
+    EXPECT_NE(r.problem, "");
+}
 
 } // namespace
 } // namespace kivo::drivedata

@@ -416,6 +416,12 @@ void MapCoreTest::movingTheMainWindow() {
     QVERIFY(!small.enabled && !large.enabled);
     rules.applicationActive(true);
     QVERIFY(small.enabled && large.enabled);
+
+    // The memo window: the shown window (large here) takes no input while it is open.
+    rules.modalOpened();
+    QVERIFY(small.enabled && !large.enabled);
+    rules.modalClosed();
+    QVERIFY(small.enabled && large.enabled);
 }
 
 void MapCoreTest::markerFollowAndFolderReset() {

@@ -128,6 +128,7 @@ private slots:
     void reportMapPreparation();
     void noMapWithoutTheLibrary();
     void leafletDrawsLocalTiles();
+    void googleAndDaumAdapters();
 };
 
 void MapWindowsTest::pageFunctions_data() {
@@ -531,6 +532,68 @@ void MapWindowsTest::leafletDrawsLocalTiles() {
         QVERIFY(!shownInPage(window, "btnChangeNormal"));
         QVERIFY(window.callPage("moveMap", {"37.501690", "126.789332"}));
     }
+}
+
+// The Google and Daum adapters of the page against a stand-in library at their script address:
+// each page function reaches both libraries, their zoom events come back as the page's
+// callback, and the keys travel only in the script addresses.
+void MapWindowsTest::googleAndDaumAdapters() {
+    const std::string script =
+        QUrl::fromLocalFile(KIVO_TEST_DATA "/map/standin_google_daum.js").toString().toStdString();
+    kivo::app::MapSettings settings;
+    settings.googleScript = script;
+    settings.googleKey = "google key&1";
+    settings.daumScript = script;
+    settings.daumKey = "daum-key";
+    MapsFixture maps(0, "", settings);
+    QTRY_VERIFY_WITH_TIMEOUT(maps.ready(), kPageTimeoutMs);
+    CSmallMapDlg& window = maps.small();
+    const QStringList sources =
+        evaluate(pageOf(window), "Array.prototype.map.call(document.scripts,"
+                                 " function(s) { return s.src; })")
+            .toStringList();
+    QVERIFY(sources.contains(QString::fromStdString(script) + "?key=google%20key%261"));
+    QVERIFY(sources.contains(QString::fromStdString(script) + "?apikey=daum-key"));
+    QVERIFY(!sources.join(' ').contains("leaflet"));
+    QVERIFY(evaluate(pageOf(window), "JSON.stringify(kivo_config).indexOf('key') < 0").toBool());
+    QVERIFY(!shownInPage(window, "map_google_canvas_no_map"));
+
+    const QStringList created = takeCalls(window);
+    QVERIFY2(created.contains("google:Map map_google_canvas 15 37.5016902,126.789332 ROADMAP"),
+             qPrintable(created.join(" | ")));
+    QVERIFY2(created.contains("daum:Map map_daum_canvas 5 37.5016902,126.789332"),
+             qPrintable(created.join(" | ")));
+
+    const struct {
+        const char* function;
+        std::vector<std::string> args;
+        QStringList calls; // among what the libraries were asked
+    } cases[] = {
+        {"moveMap", {"37.5", "127"}, {"google:marker 37.5,127", "daum:marker 37.5,127"}},
+        {"changeMapStyle", {"1"}, {"google:setMapTypeId HYBRID", "daum:setMapTypeId HYBRID"}},
+        {"changeMapStyle", {"0"}, {"google:setMapTypeId ROADMAP", "daum:setMapTypeId ROADMAP"}},
+        {"changeZoom", {"12", "4"}, {"google:setZoom 12", "daum:setLevel 4"}},
+        {"centerMap",
+         {"37.25", "126.5"},
+         {"google:setCenter 37.25,126.5", "daum:setCenter 37.25,126.5"}},
+        {"setMarker", {"0"}, {"google:markerVisible false", "daum:markerVisible false"}},
+    };
+    for (const auto& c : cases) {
+        QVERIFY2(window.callPage(c.function, c.args), c.function);
+        const QStringList calls = waitForCalls(window, static_cast<int>(c.calls.size()));
+        for (const QString& call : c.calls) {
+            QVERIFY2(calls.contains(call), qPrintable(call + " in " + calls.join(" | ")));
+        }
+    }
+    // The libraries' zoom events reach the viewer as the page's zoom callback.
+    QTRY_COMPARE_WITH_TIMEOUT(maps.shared.view.googleZoom, std::string("12"), kPageTimeoutMs);
+    QCOMPARE(maps.shared.view.daumLevel, std::string("4"));
+
+    maps.windows->rules().drawRoute({{37.5, 127.0}, {37.6, 127.1}});
+    const QStringList route = waitForCalls(window, 2);
+    QVERIFY2(route.contains("google:Polyline 37.5,127 37.6,127.1") &&
+                 route.contains("daum:Polyline 37.5,127 37.6,127.1"),
+             qPrintable(route.join(" | ")));
 }
 
 int main(int argc, char** argv) {

@@ -1,3 +1,4 @@
+#include "player/drive_data_source.h"
 #include "player/media_file.h"
 #include "player/media_time.h"
 #include "player/parse_filter.h"
@@ -87,6 +88,9 @@ QByteArray silentWav() {
     return wav;
 }
 
+// The rear file of a pair starts this much after the front in the late pairs.
+constexpr int kRearLateMs = 1000;
+
 RecordingOptions small() {
     RecordingOptions o;
     o.frontWidth = kFrontWidth;
@@ -134,6 +138,33 @@ private:
             QThread::msleep(4);
         }
         return shown[0] && shown[1];
+    }
+
+    // Pairs, a file per camera: at the same start; the rear 1 s late by the files' creation
+    // times; the same without creation times (placed by the start the names give); the drive
+    // data and the sound in the rear file only.
+    void writePairs() {
+        RecordingOptions o = small();
+        o.audio = AudioKind::Pcm;
+        std::string error = kivo::samplegen::writePair(path("pair_F.mp4").toStdString(),
+                                                       path("pair_R.mp4").toStdString(), o, 0);
+        QVERIFY2(error.empty(), error.c_str());
+        error = kivo::samplegen::writePair(path("late_F.mp4").toStdString(),
+                                           path("late_R.mp4").toStdString(), o, kRearLateMs);
+        QVERIFY2(error.empty(), error.c_str());
+        RecordingOptions front = small();
+        front.rearWidth = 0;
+        front.audio = AudioKind::None;
+        front.driveRecords = false;
+        writeSample("bare_F.mp4", front);
+        RecordingOptions rear = small();
+        rear.frontWidth = 128;
+        rear.frontHeight = 96;
+        rear.rearWidth = 0;
+        rear.asRear = true;
+        rear.audio = AudioKind::Pcm;
+        rear.firstPicture = kRearLateMs * kFps / 1000;
+        writeSample("bare_R.mp4", rear);
     }
 
     static bool waitForFrame(ChannelPlayer& player) {
@@ -188,6 +219,7 @@ private slots:
         RecordingOptions three = small();
         three.extraCameras = 1;
         writeSample("three.mp4", three);
+        writePairs();
         QFile wav(path("sound.wav"));
         QVERIFY(wav.open(QIODevice::WriteOnly));
         wav.write(silentWav());
@@ -289,26 +321,36 @@ private slots:
 
     void exactSeek_data() {
         QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("rearFile"); // a pair's rear file
         QTest::addColumn<int>("targetMs");
         for (const char* name : {"two.mp4", "two.avi", "late.mp4", "hevc.mp4"}) {
             for (int ms : {0, 1550, 1600, 2000, 2950}) {
-                QTest::addRow("%s at %d ms", name, ms) << QString(name) << ms;
+                QTest::addRow("%s at %d ms", name, ms) << QString(name) << QString() << ms;
             }
         }
         // Files without an index: the engine indexes them as it measures them.
         for (const char* name : {"powerloss.avi", "piped.avi"}) {
             for (int ms : {0, 850, 1200}) {
-                QTest::addRow("%s at %d ms", name, ms) << QString(name) << ms;
+                QTest::addRow("%s at %d ms", name, ms) << QString(name) << QString() << ms;
             }
+        }
+        // A pair whose rear starts 1 s late, from the rear's start on.
+        for (int ms : {1000, 1550, 2950}) {
+            QTest::addRow("late pair at %d ms", ms) << "late_F.mp4"
+                                                    << "late_R.mp4" << ms;
         }
     }
     void exactSeek() {
         QFETCH(QString, name);
+        QFETCH(QString, rearFile);
         QFETCH(int, targetMs);
         FakeSink a, b;
         PlayerHost host;
         host.initialise(&a, &b);
-        QVERIFY(host.open(path(name.toUtf8().constData()).toStdString()));
+        const std::string frontFile = path(name.toUtf8().constData()).toStdString();
+        QVERIFY(rearFile.isEmpty()
+                    ? host.open(frontFile)
+                    : host.open(frontFile, path(rearFile.toUtf8().constData()).toStdString(), 0));
         QVERIFY(waitForFrame(*host.player()));
         QSignalSpy spy(host.player(), &ChannelPlayer::framePresented);
         host.seekMs(targetMs);
@@ -682,6 +724,209 @@ private slots:
             QCOMPARE(frameNumber(front), ms * kFps / 1000);
             QCOMPARE(a.last.size(), QSize(kFrontWidth, kFrontHeight)); // shown at the window's
         }
+    }
+
+    // A pair plays as one recording: after a seek both channels show the picture of that time,
+    // and whenever both get a new picture in one presentation, the two are of the same instant.
+    // Rows: pairs placed by creation times or by the names' start, at rates 1.0 and 2.0.
+    void pairPlaysInSync_data() {
+        QTest::addColumn<QString>("front");
+        QTest::addColumn<QString>("rear");
+        QTest::addColumn<int>("hintMs");
+        QTest::addColumn<double>("rate");
+        QTest::addColumn<int>("rearStartMs");
+        const struct {
+            const char* name;
+            const char* front;
+            const char* rear;
+            int hintMs;
+            int rearStartMs;
+        } pairs[] = {
+            {"same start", "pair_F.mp4", "pair_R.mp4", 0, 0},
+            {"rear 1 s late", "late_F.mp4", "late_R.mp4", 0, kRearLateMs},
+            // The files' own times win over a start the names get wrong.
+            {"rear 1 s late, names say 2 s", "late_F.mp4", "late_R.mp4", 2000, kRearLateMs},
+            {"no creation times, names say 1 s", "bare_F.mp4", "bare_R.mp4", kRearLateMs,
+             kRearLateMs},
+        };
+        for (const auto& pair : pairs) {
+            for (const double rate : {1.0, 2.0}) {
+                QTest::addRow("%s at %.1f", pair.name, rate)
+                    << QString(pair.front) << QString(pair.rear) << pair.hintMs << rate
+                    << pair.rearStartMs;
+            }
+        }
+    }
+    void pairPlaysInSync() {
+        QFETCH(QString, front);
+        QFETCH(QString, rear);
+        QFETCH(int, hintMs);
+        QFETCH(double, rate);
+        QFETCH(int, rearStartMs);
+        EngineOptions options;
+        options.withSound = false;
+        const RecordingFiles files{path(front.toUtf8().constData()).toStdString(),
+                                   path(rear.toUtf8().constData()).toStdString(),
+                                   hintMs * kUsPerMs};
+        EngineOpening opening = PlaybackEngine::open(files, options);
+        QVERIFY(opening.engine);
+        QVERIFY(opening.rearError.empty());
+        PlaybackEngine& engine = *opening.engine;
+        QCOMPARE(engine.videoStreamCount(), 2);
+        QCOMPARE(engine.durationUs(), kSeconds * kUsPerSecond);
+        QCOMPARE(engine.channelStartUs(1), rearStartMs * kUsPerMs);
+        engine.setRate(rate);
+        for (const int ms : {1550, 0, 2200, 1000}) {
+            // Paused, a seek shows the picture of that time on both channels; a rear that
+            // starts later shows nothing yet.
+            engine.pause();
+            engine.seek(ms * kUsPerMs);
+            const bool rearBegun = ms >= rearStartMs;
+            std::array<std::optional<int>, kMaxVideoStreams> first;
+            QElapsedTimer timer;
+            timer.start();
+            while ((!first[0] || (rearBegun && !first[1])) && timer.elapsed() < kWaitMs) {
+                const auto shown = engine.present();
+                for (std::size_t ch = 0; ch < kMaxVideoStreams; ++ch) {
+                    if (shown[ch] && !first[ch]) {
+                        first[ch] = frameNumber(*shown[ch]);
+                    }
+                }
+                QThread::msleep(2);
+            }
+            QVERIFY2(first[0], QByteArray::number(ms));
+            QCOMPARE(*first[0], ms * kFps / 1000);
+            QCOMPARE(first[1].has_value(), rearBegun);
+            if (rearBegun) {
+                QCOMPARE(*first[1], ms * kFps / 1000);
+            }
+
+            // Played on, whenever both get a new picture at once the two are of one instant.
+            engine.play();
+            int together = 0;
+            while (together < 3 && timer.elapsed() < 2 * kWaitMs &&
+                   engine.positionUs() < engine.durationUs()) {
+                const auto shown = engine.present();
+                if (shown[0] && shown[1]) {
+                    QCOMPARE(frameNumber(*shown[1]), frameNumber(*shown[0]));
+                    ++together;
+                }
+                QThread::msleep(2);
+            }
+            QVERIFY2(together >= 3, QByteArray::number(together));
+        }
+    }
+
+    // Through the player host: one recording with two picture streams, its length the front
+    // file's, mirror and brightness per channel, a black rear window before the rear starts.
+    void pairOpensAsOneRecording() {
+        FakeSink a, b;
+        PlayerHost host;
+        host.initialise(&a, &b);
+        QVERIFY(host.open(path("late_F.mp4").toStdString(), path("late_R.mp4").toStdString(), 0));
+        QCOMPARE(host.videoStreamCount(), 2);
+        QCOMPARE(host.durationMs(), kSeconds * 1000);
+        ChannelPlayer& p = *host.player();
+        QCOMPARE(p.channelStart(1), kRearLateMs * kHnsPerMs);
+        QVERIFY(p.decoderOfChannel(2) != nullptr);
+        QSignalSpy shown(&p, &ChannelPlayer::framePresented);
+        host.seekMs(1200);
+        QTRY_VERIFY_WITH_TIMEOUT(shown.count() >= 2, kWaitMs);
+        QImage plain, mirrored, frontBefore, frontAfter;
+        QVERIFY(host.captureFrame(1, plain));
+        QVERIFY(host.captureFrame(0, frontBefore));
+        p.setMirror(2, true);
+        host.setBrightness(2, 120);
+        QVERIFY(host.captureFrame(1, mirrored));
+        QVERIFY(host.captureFrame(0, frontAfter));
+        QVERIFY(qGray(mirrored.pixel(0, 40)) > qGray(plain.pixel(127, 40)));
+        QCOMPARE(frontAfter, frontBefore); // the front is left as it was
+
+        // Before the rear starts its window is black and it has nothing to capture.
+        QSignalSpy spy(&p, &ChannelPlayer::framePresented);
+        host.seekMs(500);
+        QVERIFY(b.last.isNull());
+        QTRY_VERIFY_WITH_TIMEOUT(spy.count() >= 1, kWaitMs);
+        QImage none;
+        QVERIFY(!host.captureFrame(1, none));
+        QVERIFY(b.last.isNull());
+        QCOMPARE(frameNumber(a.last), 5);
+    }
+
+    // A rear file that cannot be played leaves the front to play alone, with its own sound;
+    // the rear window stays black. Sound comes from the front file, else from the rear.
+    void pairWithoutAPlayableRear_data() {
+        QTest::addColumn<QString>("front");
+        QTest::addColumn<QString>("rear");
+        QTest::addColumn<int>("streams");
+        QTest::addColumn<bool>("sound");
+        QTest::newRow("rear missing") << "pair_F.mp4"
+                                      << "missing.mp4" << 1 << true;
+        QTest::newRow("rear garbage") << "pair_F.mp4"
+                                      << "garbage.mp4" << 1 << true;
+        QTest::newRow("rear sound only") << "pair_F.mp4"
+                                         << "sound.wav" << 1 << true;
+        QTest::newRow("sound in the front") << "pair_F.mp4"
+                                            << "pair_R.mp4" << 2 << true;
+        QTest::newRow("sound in the rear") << "bare_F.mp4"
+                                           << "bare_R.mp4" << 2 << true;
+        QTest::newRow("no sound at all") << "bare_F.mp4"
+                                         << "missing.mp4" << 1 << false;
+    }
+    void pairWithoutAPlayableRear() {
+        QFETCH(QString, front);
+        QFETCH(QString, rear);
+        QFETCH(int, streams);
+        QFETCH(bool, sound);
+        const RecordingFiles files{path(front.toUtf8().constData()).toStdString(),
+                                   path(rear.toUtf8().constData()).toStdString(), 0};
+        EngineOpening opening = PlaybackEngine::open(files, EngineOptions{});
+        QVERIFY(opening.engine);
+        QCOMPARE(opening.videoStreams, streams);
+        QCOMPARE(opening.rearError.empty(), streams == 2);
+        QCOMPARE(opening.engine->hasSound(), sound);
+        opening.engine.reset();
+
+        FakeSink a, b;
+        PlayerHost host;
+        host.initialise(&a, &b);
+        QVERIFY(host.open(files.front, files.rear, 0));
+        QCOMPARE(host.videoStreamCount(), streams);
+        QCOMPARE(host.player()->rearError().empty(), streams == 2);
+        QCOMPARE(host.durationMs(), kSeconds * 1000);
+        QCOMPARE(host.player()->play(), S_OK);
+        QTRY_VERIFY_WITH_TIMEOUT(a.shown > 3, kWaitMs);
+        QCOMPARE(b.last.isNull(), streams == 1);
+        QCOMPARE(host.player()->decoderOfChannel(2) == nullptr, streams == 1);
+    }
+
+    void pairWithoutAPlayableFrontDoesNotOpen() {
+        FakeSink a, b;
+        PlayerHost host;
+        host.initialise(&a, &b);
+        QVERIFY(!host.open(path("missing.mp4").toStdString(), path("pair_R.mp4").toStdString(), 0));
+        QVERIFY(!host.state().has_value());
+    }
+
+    // A pair's drive data come from the front file when it carries them, else from the rear,
+    // moved to where the rear starts on the recording's clock.
+    void pairDriveDataFromWhicheverFileCarriesThem() {
+        const std::string pairFront = path("pair_F.mp4").toStdString();
+        const auto frontAlone = loadRecordingDriveData(pairFront, kSeconds);
+        const auto fromFront = loadRecordingDriveData(
+            RecordingFiles{pairFront, path("pair_R.mp4").toStdString(), 0}, kSeconds, nullptr, 0);
+        QVERIFY(frontAlone.data.maxSpeed > 0);
+        QCOMPARE(fromFront.data.fixes, frontAlone.data.fixes);
+
+        const std::string bareRear = path("bare_R.mp4").toStdString();
+        const auto rearAlone = loadRecordingDriveData(bareRear, kSeconds);
+        QVERIFY(rearAlone.data.fixes.at(0) != kivo::drivedata::GpsFix{});
+        const auto fromRear =
+            loadRecordingDriveData(RecordingFiles{path("bare_F.mp4").toStdString(), bareRear, 0},
+                                   kSeconds, nullptr, kRearLateMs);
+        QCOMPARE(fromRear.data.fixes.at(0), kivo::drivedata::GpsFix{});
+        QCOMPARE(fromRear.data.fixes.at(1), rearAlone.data.fixes.at(0));
+        QCOMPARE(fromRear.data.fixes.at(2), rearAlone.data.fixes.at(1));
     }
 
     void videoViewTakesFocusFromTheLeftButton() {

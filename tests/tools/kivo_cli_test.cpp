@@ -42,6 +42,28 @@ TEST(KivoScan, PrintsTheTableAsJson) {
                      "\"text\": \"113.04.05 - 12시34분56초\"}]}\n");
 }
 
+TEST(KivoScan, OtherCamerasTellTheirSchemeAndRearFile) {
+    test::TempFolder card;
+    card.touch("130405_123456_E1.mp4");
+    card.touch("DCIM/RO/2019_0101_120000_0001F.MP4");
+    card.touch("DCIM/RO/2019_0101_120001_0001R.MP4");
+    card.touch("Record/20190101_120100_NR.mp4");
+    card.touch("Record/20190101_120100_NR.gps");
+    const CommandRun r = run(scanCommand, {card.path(), "--json"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "{\"count\": 3, \"recordings\": ["
+                     "{\"sub\": \"\", \"base\": \"130405_123456_E1\", \"ext\": \"mp4\", "
+                     "\"recId\": \"130405123456\", \"kind\": 1, "
+                     "\"text\": \"113.04.05 - 12h34m56s\"}, "
+                     "{\"sub\": \"DCIM/RO/\", \"base\": \"2019_0101_120000_0001F\", "
+                     "\"ext\": \"MP4\", \"recId\": \"190101120000\", \"kind\": 1, "
+                     "\"text\": \"119.01.01 - 12h00m00s\", \"scheme\": \"viofo\", "
+                     "\"rear\": \"DCIM/RO/2019_0101_120001_0001R.MP4\"}, "
+                     "{\"sub\": \"Record/\", \"base\": \"20190101_120100_NR\", \"ext\": \"mp4\", "
+                     "\"recId\": \"190101120100\", \"kind\": 0, "
+                     "\"text\": \"019.01.01 - 12h01m00s\", \"scheme\": \"blackvue\"}]}\n");
+}
+
 TEST(KivoScan, CardEdgeCases) {
     test::TempFolder card;
     card.touch("20130405_100000_E1.mp4");

@@ -14,6 +14,9 @@ struct LayoutCase {
     const char* name;
     bool utc; // the layout gives the fixes' own UTC times, which the track keeps
 };
+void PrintTo(const LayoutCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 // A tiny silent recording of the front camera alone.
 samplegen::RecordingOptions frontOnly(int seconds) {
@@ -73,7 +76,8 @@ INSTANTIATE_TEST_SUITE_P(Layouts, KivoOtherLayouts,
                          testing::Values(LayoutCase{"gpmf", true}, LayoutCase{"novatek", true},
                                          LayoutCase{"blackvue", true},
                                          LayoutCase{"nmea-track", true}, LayoutCase{"nmea", true},
-                                         LayoutCase{"gpx", true}, LayoutCase{"srt", false}),
+                                         LayoutCase{"gpx", true}, LayoutCase{"srt", false},
+                                         LayoutCase{"blackvue-files", true}),
                          [](const auto& param) {
                              std::string n = param.param.name;
                              std::replace(n.begin(), n.end(), '-', '_');

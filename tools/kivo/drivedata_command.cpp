@@ -96,6 +96,9 @@ std::optional<local_seconds> startOf(const std::string& baseName) {
     if (!name || !(name->recId > 0)) {
         return std::nullopt;
     }
+    if (name->segment) { // another camera's name, read whole with its century
+        return local_seconds{seconds{name->segment->startSeconds}};
+    }
     const auto digits = static_cast<long long>(name->recId); // YYMMDDhhmmss
     const auto field = [&](long long unit) { return static_cast<int>(digits / unit % 100); };
     // Long names spell the century; the short ones are of this one.

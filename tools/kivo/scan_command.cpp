@@ -22,8 +22,16 @@ void printJson(const std::vector<catalogue::RecordingEntry>& table, int language
             << ", \"base\": " << jsonString(entry.baseName)
             << ", \"ext\": " << jsonString(entry.extension)
             << ", \"recId\": " << jsonString(annotations::formatRecId(entry.recId))
-            << ", \"kind\": " << static_cast<int>(entry.kind) << ", \"text\": "
-            << jsonString(catalogue::displayText(entry.baseName, entry.kind, language)) << "}";
+            << ", \"kind\": " << static_cast<int>(entry.kind)
+            << ", \"text\": " << jsonString(catalogue::displayText(entry, language));
+        // Other cameras' names tell their scheme, and a pair its rear file.
+        if (!entry.scheme.empty()) {
+            out << ", \"scheme\": " << jsonString(entry.scheme);
+        }
+        if (entry.hasRear()) {
+            out << ", \"rear\": " << jsonString(catalogue::rearRelativePath(entry));
+        }
+        out << "}";
         separator = ", ";
     }
     out << "]}\n";
@@ -33,8 +41,9 @@ void printText(const std::vector<catalogue::RecordingEntry>& table, int language
                std::ostream& out) {
     for (const auto& entry : table) {
         out << annotations::formatRecId(entry.recId) << "  " << static_cast<int>(entry.kind) << "  "
-            << entry.subFolder << entry.baseName << "." << entry.extension << "  "
-            << catalogue::displayText(entry.baseName, entry.kind, language) << "\n";
+            << entry.subFolder << entry.baseName << "." << entry.extension
+            << (entry.hasRear() ? " + " + catalogue::rearRelativePath(entry) : std::string())
+            << "  " << catalogue::displayText(entry, language) << "\n";
     }
     out << table.size() << (table.size() == 1 ? " recording\n" : " recordings\n");
 }

@@ -1,7 +1,8 @@
 // Renders the small and the large map window over a stand-in of the main window, on tiles drawn
 // here, with a route and the marker, so the map's look can be reviewed without network. Needs a
 // real display (Xvfb): the browser draws nothing on the offscreen platform.
-// Usage: xvfb-run -s "-screen 0 1600x900x24" kivo-map-gallery FOLDER
+// Usage: xvfb-run -s "-screen 0 1600x900x24" kivo-map-gallery FOLDER [TILES]
+// With TILES the drawn tiles are kept there ({z}/{x}/{y}.png), for kivo-viewer-shot.
 #include "map/map_page.h"
 #include "map/map_windows.h"
 #include "resources/bitmap_ids.h"
@@ -69,9 +70,11 @@ QImage drawTile(int x, int y) {
     return tile;
 }
 
+// Zoom 15 around the page's default centre and around the start of the sample recordings
+// (kivo-samplegen drives from 37.5665, 126.9780).
 bool makeTiles(const QString& folder) {
-    for (int x = 27916; x <= 27932; ++x) {
-        for (int y = 12690; y <= 12704; ++y) {
+    for (int x = 27916; x <= 27950; ++x) {
+        for (int y = 12680; y <= 12704; ++y) {
             const QString dir = QString("%1/%2/%3").arg(folder).arg(kZoom).arg(x);
             QDir().mkpath(dir);
             if (!drawTile(x, y).save(QString("%1/%2.png").arg(dir).arg(y))) {
@@ -137,19 +140,20 @@ int main(int argc, char** argv) {
     map::prepareWebEngine();
     QApplication app(argc, argv);
     if (argc < 2) {
-        std::fprintf(stderr, "usage: kivo-map-gallery FOLDER\n");
+        std::fprintf(stderr, "usage: kivo-map-gallery FOLDER [TILES]\n");
         return 2;
     }
     const QString out = argv[1];
     QDir().mkpath(out);
     QTemporaryDir temp;
-    QTemporaryDir tiles;
-    if (!makeTiles(tiles.path())) {
+    QTemporaryDir drawn;
+    const QString tilesFolder = argc > 2 ? QString::fromLocal8Bit(argv[2]) : drawn.path();
+    if (!makeTiles(tilesFolder)) {
         std::fprintf(stderr, "kivo-map-gallery: cannot draw tiles\n");
         return 1;
     }
     app::MapSettings settings;
-    settings.tiles = tiles.path().toStdString() + "/{z}/{x}/{y}.png";
+    settings.tiles = tilesFolder.toStdString() + "/{z}/{x}/{y}.png";
     settings.tilesCredit = "Tiles drawn by kivo-map-gallery";
     if (!map::writeMapPageFiles(temp.path().toStdString(), map::mapPageOptions(settings, 1))
              .empty()) {

@@ -279,9 +279,7 @@ Bytes novatekGpsBox(const std::vector<std::pair<std::uint32_t, std::uint32_t>>& 
     return box("gps ", p);
 }
 
-Bytes blackVueFreeBox(const std::string& gpsLines, const std::vector<BlackVueG>& g) {
-    Bytes gps;
-    putText(gps, gpsLines);
+Bytes blackVueSensorRecords(const std::vector<BlackVueG>& g) {
     Bytes sensor;
     for (const BlackVueG& r : g) {
         putBe32(sensor, r.ms);
@@ -290,6 +288,13 @@ Bytes blackVueFreeBox(const std::string& gpsLines, const std::vector<BlackVueG>&
         }
     }
     sensor.resize(sensor.size() + 10, 0xFF);
+    return sensor;
+}
+
+Bytes blackVueFreeBox(const std::string& gpsLines, const std::vector<BlackVueG>& g) {
+    Bytes gps;
+    putText(gps, gpsLines);
+    const Bytes sensor = blackVueSensorRecords(g);
     Bytes p;
     for (const auto& [tag, data] : {std::pair{"gps ", gps}, std::pair{"3gf ", sensor}}) {
         putBe32(p, static_cast<std::uint32_t>(data.size()));
@@ -435,6 +440,35 @@ std::string sideText(Layout layout, int seconds) {
     return text;
 }
 
+// The BlackVue blocks of a drive: NMEA lines after their Unix time, G records.
+struct BlackVueDrive {
+    std::string lines;
+    std::vector<BlackVueG> g;
+};
+
+BlackVueDrive blackVueDrive(int seconds) {
+    BlackVueDrive drive;
+    for (int s = 0; s < seconds; ++s) {
+        drive.lines += "[" + std::to_string(kStartUtcMs + s * 1000LL) + "]" + rmcAt(s) + "\n";
+        for (int i = 0; i < kBlackVueGPerSecond; ++i) {
+            drive.g.push_back({static_cast<std::uint32_t>(s * 1000 + i * 100), {1, 0, 10}});
+        }
+    }
+    return drive;
+}
+
+std::string asText(const Bytes& bytes) {
+    return std::string(bytes.begin(), bytes.end());
+}
+
+bool writeSideFile(const std::string& recording, const char* extension, const std::string& text) {
+    std::filesystem::path side(recording);
+    side.replace_extension(extension);
+    std::ofstream out(side, std::ios::binary | std::ios::trunc);
+    out << text;
+    return static_cast<bool>(out);
+}
+
 } // namespace
 
 bool layoutNamed(const std::string& name, Layout& layout) {
@@ -442,7 +476,7 @@ bool layoutNamed(const std::string& name, Layout& layout) {
         {"gpmf", Layout::Gpmf},         {"novatek", Layout::Novatek},
         {"blackvue", Layout::BlackVue}, {"nmea-track", Layout::NmeaTrack},
         {"nmea", Layout::NmeaFile},     {"gpx", Layout::GpxFile},
-        {"srt", Layout::SrtFile}};
+        {"srt", Layout::SrtFile},       {"blackvue-files", Layout::BlackVueFiles}};
     for (const auto& [n, l] : kNames) {
         if (name == n) {
             layout = l;
@@ -535,15 +569,16 @@ std::string writeLayoutRecording(const std::string& nativePath, const std::strin
         break;
     }
     case Layout::BlackVue: {
-        std::string lines;
-        std::vector<BlackVueG> g;
-        for (int s = 0; s < seconds; ++s) {
-            lines += "[" + std::to_string(kStartUtcMs + s * 1000LL) + "]" + rmcAt(s) + "\n";
-            for (int i = 0; i < kBlackVueGPerSecond; ++i) {
-                g.push_back({static_cast<std::uint32_t>(s * 1000 + i * 100), {1, 0, 10}});
-            }
+        const BlackVueDrive drive = blackVueDrive(seconds);
+        spec.topBoxes.push_back(blackVueFreeBox(drive.lines, drive.g));
+        break;
+    }
+    case Layout::BlackVueFiles: {
+        const BlackVueDrive drive = blackVueDrive(seconds);
+        if (!writeSideFile(outPath, ".gps", drive.lines) ||
+            !writeSideFile(outPath, ".3gf", asText(blackVueSensorRecords(drive.g)))) {
+            return "cannot write the side files of " + outPath;
         }
-        spec.topBoxes.push_back(blackVueFreeBox(lines, g));
         break;
     }
     case Layout::NmeaTrack: {
@@ -560,14 +595,11 @@ std::string writeLayoutRecording(const std::string& nativePath, const std::strin
     case Layout::NmeaFile:
     case Layout::GpxFile:
     case Layout::SrtFile: {
-        std::filesystem::path side(outPath);
-        side.replace_extension(layout == Layout::NmeaFile  ? ".nmea"
-                               : layout == Layout::GpxFile ? ".gpx"
-                                                           : ".srt");
-        std::ofstream out(side, std::ios::binary | std::ios::trunc);
-        out << sideText(layout, seconds);
-        if (!out) {
-            return "cannot write " + side.string();
+        const char* extension = layout == Layout::NmeaFile  ? ".nmea"
+                                : layout == Layout::GpxFile ? ".gpx"
+                                                            : ".srt";
+        if (!writeSideFile(outPath, extension, sideText(layout, seconds))) {
+            return "cannot write the side file of " + outPath;
         }
         break;
     }

@@ -82,6 +82,8 @@ struct BlackVueG {
     std::int16_t axis[3] = {0, 0, 0}; // tenths of a g
 };
 Bytes blackVueFreeBox(const std::string& gpsLines, const std::vector<BlackVueG>& g);
+// The '3gf ' block's records with their end mark, as a .3gf side file holds them.
+Bytes blackVueSensorRecords(const std::vector<BlackVueG>& g);
 
 // A 3GPP timed-text sample: 16-bit length, then the text.
 Bytes textSample(const std::string& text);
@@ -93,12 +95,13 @@ std::string rmcSentence(int hour, int minute, int second, int millis, double lat
 
 // Whole recordings in another camera's layout: the tracks of a recording written by
 // writeRecording (its own drive-data records taken out) with a drive of the given length in
-// the layout, or a side file beside it with the same base name.
-enum class Layout { Gpmf, Novatek, BlackVue, NmeaTrack, NmeaFile, GpxFile, SrtFile };
+// the layout, or side files beside it with the same base name.
+enum class Layout { Gpmf, Novatek, BlackVue, NmeaTrack, NmeaFile, GpxFile, SrtFile, BlackVueFiles };
 // Answers "" or the error.
 std::string writeLayoutRecording(const std::string& nativePath, const std::string& outPath,
                                  Layout layout, int seconds);
-// "gpmf", "novatek", "blackvue", "nmea-track", "nmea", "gpx", "srt"; false for others.
+// "gpmf", "novatek", "blackvue", "nmea-track", "nmea", "gpx", "srt", "blackvue-files"; false
+// for others.
 bool layoutNamed(const std::string& name, Layout& layout);
 
 } // namespace kivo::samplegen

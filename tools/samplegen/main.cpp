@@ -21,6 +21,8 @@ using namespace kivo::samplegen;
 constexpr const char* kUsage =
     "usage: kivo-samplegen file PATH [options]   (PATH ends in .mp4 or .avi)\n"
     "       kivo-samplegen card FOLDER [options] (a card with every name form and kind)\n"
+    "       kivo-samplegen pair FRONT REAR [options] (a file per camera, each with its\n"
+    "                           creation_time; the front has the sound and drive data)\n"
     "options:\n"
     "  --front WxH         front camera size (640x360)\n"
     "  --rear WxH|none     rear camera size (320x180), or no rear camera\n"
@@ -31,6 +33,8 @@ constexpr const char* kUsage =
     "  --extra N           N more cameras after the rear one\n"
     "  --start MS          time of the first picture in the file (0)\n"
     "  --streamed          AVI as written to a pipe: placeholder counts, no index\n"
+    "  --created ISO       creation_time written in the file (pair: the front's)\n"
+    "  --rear-late MS      pair: the rear file starts this much later (0)\n"
     "  --g text|binary     form of the G-sensor readings (text)\n"
     "  --south --west      fixes south of the equator / west of Greenwich\n"
     "  --void S,S,...      seconds whose GPS fix is void\n"
@@ -42,7 +46,8 @@ constexpr const char* kUsage =
     "  --preset NAME       the encoder's speed preset (veryfast); ultrafast writes 4K pictures\n"
     "                      several times faster, at the same bit rate\n"
     "  --layout NAME       drive data in another camera's layout instead of the native records:\n"
-    "                      gpmf, novatek, blackvue, nmea-track, or a side file: nmea, gpx, srt\n";
+    "                      gpmf, novatek, blackvue, nmea-track, or side files: nmea, gpx, srt,\n"
+    "                      blackvue-files (.gps and .3gf)\n";
 
 std::set<int> secondsList(const std::string& text) {
     std::set<int> seconds;
@@ -122,6 +127,10 @@ bool applyOption(const std::vector<std::string>& args, std::size_t& i, Recording
     if (a == "--extra" || a == "--start") {
         (a == "--extra" ? o.extraCameras : o.startMs) = std::atoi(v->c_str());
         return o.extraCameras >= 0 && o.startMs >= 0;
+    }
+    if (a == "--created") {
+        o.creationTime = *v;
+        return !v->empty();
     }
     if (a == "--g") {
         o.drive.binaryG = *v == "binary";
@@ -223,12 +232,18 @@ int writeCard(const std::string& folder, const RecordingOptions& base) {
 int main(int argc, char** argv) {
     av_log_set_level(AV_LOG_ERROR);
     const std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.size() < 2 || (args[0] != "file" && args[0] != "card")) {
+    const bool pair = !args.empty() && args[0] == "pair";
+    if (args.size() < (pair ? 3u : 2u) || (args[0] != "file" && args[0] != "card" && !pair)) {
         std::cerr << kUsage;
         return 2;
     }
     RecordingOptions options;
-    for (std::size_t i = 2; i < args.size(); ++i) {
+    int rearLateMs = 0;
+    for (std::size_t i = pair ? 3 : 2; i < args.size(); ++i) {
+        if (pair && args[i] == "--rear-late" && i + 1 < args.size()) {
+            rearLateMs = std::atoi(args[++i].c_str());
+            continue;
+        }
         Layout layout{};
         if (args[i] == "--layout" && i + 1 < args.size() && layoutNamed(args[i + 1], layout)) {
             otherLayout = layout;
@@ -239,6 +254,19 @@ int main(int argc, char** argv) {
             std::cerr << "kivo-samplegen: bad option " << args[i] << "\n" << kUsage;
             return 2;
         }
+    }
+    if (pair) {
+        if (options.rearWidth == 0) {
+            std::cerr << "kivo-samplegen: a pair needs a rear camera\n";
+            return 2;
+        }
+        if (const std::string error = writePair(args[1], args[2], options, rearLateMs);
+            !error.empty()) {
+            std::cerr << "kivo-samplegen: " << error << "\n";
+            return 1;
+        }
+        std::cout << args[1] << "\n" << args[2] << "\n";
+        return 0;
     }
     return args[0] == "file" ? writeOne(args[1], options) : writeCard(args[1], options);
 }

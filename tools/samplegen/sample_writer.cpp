@@ -5,10 +5,12 @@
 
 extern "C" {
 #include <libavutil/opt.h>
+#include <libavutil/parseutils.h>
 }
 
 #include <cmath>
 #include <cstring>
+#include <ctime>
 #include <deque>
 #include <stdexcept>
 
@@ -118,13 +120,19 @@ public:
         if (o.audio != AudioKind::None) {
             audio_ = audioEncoder(raw, o.audio, o.sampleRate);
         }
+        if (!o.creationTime.empty()) {
+            check(av_dict_set(&raw->metadata, "creation_time", o.creationTime.c_str(), 0),
+                  "creation time");
+        }
         check(avio_open(&raw->pb, path.c_str(), AVIO_FLAG_WRITE), "create the file");
         if (o.streamed) {
             raw->pb->seekable = 0; // the muxer then cannot go back to fill in counts and index
         }
         check(avformat_write_header(raw, nullptr), "write the header");
-        for (auto& record : simulateDrive(o.drive, o.seconds)) {
-            records_.push_back(std::move(record));
+        if (o.driveRecords) {
+            for (auto& record : simulateDrive(o.drive, o.seconds)) {
+                records_.push_back(std::move(record));
+            }
         }
     }
 
@@ -133,7 +141,11 @@ public:
         FramePtr frontFrame = pictureFrame(front_);
         FramePtr rearFrame = rear_.codec ? pictureFrame(rear_) : nullptr;
         for (std::int64_t i = 0; i < frames; ++i) {
-            encodePicture(front_, *frontFrame, i, "FRONT", 90, 150, true);
+            if (o_.asRear) {
+                encodePicture(front_, *frontFrame, i, "REAR", 150, 110, true);
+            } else {
+                encodePicture(front_, *frontFrame, i, "FRONT", 90, 150, true);
+            }
             if (rearFrame) {
                 encodePicture(rear_, *rearFrame, i, "REAR", 150, 110, false);
                 for (Encoded& extra : extra_) {
@@ -170,7 +182,7 @@ private:
     void encodePicture(Encoded& e, AVFrame& f, std::int64_t index, const char* camera,
                        std::uint8_t u, std::uint8_t v, bool front) {
         check(av_frame_make_writable(&f), "picture buffer");
-        paintPicture(f, index, o_.framesPerSecond, camera, u, v, o_.noise);
+        paintPicture(f, index + o_.firstPicture, o_.framesPerSecond, camera, u, v, o_.noise);
         f.pts = index;
         check(avcodec_send_frame(e.codec.get(), &f), "encode a picture");
         receive(e, front);
@@ -270,6 +282,43 @@ std::string writeRecording(const std::string& path, const RecordingOptions& opti
     } catch (const Failure& failure) {
         return failure.what();
     }
+}
+
+std::string isoTimeAfter(const std::string& iso, int ms) {
+    std::int64_t us = 0;
+    if (av_parse_time(&us, iso.c_str(), 0) < 0) {
+        return {};
+    }
+    const std::time_t seconds = static_cast<std::time_t>((us + std::int64_t{ms} * 1000) / 1000000);
+    std::tm utc{};
+    gmtime_r(&seconds, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    return text;
+}
+
+std::string writePair(const std::string& frontPath, const std::string& rearPath,
+                      const RecordingOptions& options, int rearLateMs) {
+    RecordingOptions front = options;
+    if (front.creationTime.empty()) {
+        front.creationTime = "2019-01-01T12:00:00Z";
+    }
+    RecordingOptions rear = front;
+    front.rearWidth = 0;
+    rear.frontWidth = options.rearWidth;
+    rear.frontHeight = options.rearHeight;
+    rear.rearWidth = 0;
+    rear.audio = AudioKind::None;
+    rear.asRear = true;
+    rear.videoBitRate = options.videoBitRate / 2; // as the rear stream of one file gets
+    rear.driveRecords = false;                    // the front file carries them
+    rear.creationTime = isoTimeAfter(front.creationTime, rearLateMs);
+    rear.firstPicture =
+        front.firstPicture + std::int64_t{rearLateMs} * front.framesPerSecond / 1000;
+    if (const std::string error = writeRecording(frontPath, front); !error.empty()) {
+        return error;
+    }
+    return writeRecording(rearPath, rear);
 }
 
 } // namespace kivo::samplegen

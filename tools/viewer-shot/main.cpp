@@ -1,9 +1,13 @@
 // Pictures of the main window for the docs: no folder, a folder loaded with its list, a
 // recording playing with its graph strip (one bookmark set), the second video window zoomed and
 // detached, and the full-screen window. The language follows the locale, as in the viewer.
+// Then the large map beside the main window, and a report: its print preview and its PDF.
 // Usage: kivo-viewer-shot FOLDER OUTPUT_PREFIX [TILES]   (writes PREFIX-mode0.png, -list.png,
-// -playing.png, -zoomed.png, -detached.png, -fullscreen.png). TILES is the map's tile template,
-// such as a local folder "/tmp/tiles/{z}/{x}/{y}.png", so the map needs no network.
+// -playing.png, -zoomed.png, -detached.png, -fullscreen.png, -large-map.png,
+// -print-preview.png and -report.pdf). TILES is the map's tile template, such as a local folder
+// "/tmp/tiles/{z}/{x}/{y}.png", so the map needs no network. The large map needs a screen at
+// least 1560 pixels wide (xvfb-run -s "-screen 0 1600x900x24").
+#include "annotations/memo_dlg.h"
 #include "app/child_windows.h"
 #include "app/control_ids.h"
 #include "app/graph_dlg.h"
@@ -11,13 +15,19 @@
 #include "app/settings.h"
 #include "app/viewer_dlg.h"
 #include "map/map_windows.h"
+#include "report/print_dlg.h"
+#include "skin/skin_button.h"
+#include "skin/skin_edit.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <QTimer>
 #include <cstdio>
+#include <functional>
 
 extern "C" {
 #include <libavutil/log.h>
@@ -27,6 +37,10 @@ namespace {
 
 constexpr int kSettleMs = 600;
 constexpr int kPlayMs = 2600;
+constexpr int kMapMs = 2500;
+constexpr int kReportWaitMs = 30000;
+constexpr QPoint kBesideLargeMap(540, 40); // room for the 500-pixel map on its left
+constexpr QRect kPreviewPlace(300, 20, 900, 860);
 
 void wait(int ms) {
     QEventLoop loop;
@@ -48,7 +62,63 @@ public:
         return false;
     }
     void openFolder(const QString&) override {}
+    void waitNotice(QWidget*, const QString&, int) override {}
 };
+
+bool waitFor(const std::function<bool()>& done, int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < ms) {
+        wait(50);
+    }
+    return done();
+}
+
+bool shootArea(const QRect& area, const QString& path) {
+    wait(kSettleMs);
+    return QGuiApplication::primaryScreen()
+        ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+        .save(path);
+}
+
+// The memo of the report, written through the memo window as the user would.
+void writeMemo(kivo::app::CKivoViewerDlg& window, const QString& memo) {
+    QTimer::singleShot(0, &window, [memo] {
+        if (auto* dialog =
+                qobject_cast<kivo::annotations::CMemoDlg*>(QApplication::activeModalWidget())) {
+            dialog->edit()->inner()->setPlainText(memo);
+            dialog->findChild<kivo::skin::CxSkinButton*>(QStringLiteral("ok"))->click();
+        }
+    });
+    window.command(kivo::app::ids::kMemo);
+}
+
+// The report of the moment: the preview shot, then the same page as PDF.
+bool shootReport(kivo::app::CKivoViewerDlg& window, const QString& prefix) {
+    writeMemo(window, QStringLiteral("Stopped behind the bus <line 3> & waited.\n"
+                                     "Light turned green at 0:12."));
+    window.command(kivo::app::ids::kPrint);
+    const auto preview = [&window] {
+        return window.printWindow() != nullptr ? window.printWindow()->preview() : nullptr;
+    };
+    if (!waitFor([&] { return preview() != nullptr && preview()->isVisible(); }, kReportWaitMs)) {
+        return false;
+    }
+    preview()->setGeometry(kPreviewPlace);
+    wait(kPlayMs);
+    bool ok = shootArea(preview()->frameGeometry(), prefix + QStringLiteral("-print-preview.png"));
+    bool written = false;
+    bool finished = false;
+    QObject::connect(window.printWindow(), &kivo::report::CPrintDlg::pdfFinished, &window,
+                     [&](const QString&, bool success) {
+                         written = success;
+                         finished = true;
+                     });
+    window.printWindow()->savePdf(prefix + QStringLiteral("-report.pdf"));
+    ok = ok && waitFor([&] { return finished; }, kReportWaitMs) && written;
+    preview()->close();
+    return ok;
+}
 
 bool shootScreen(const QString& path) {
     wait(kSettleMs);
@@ -114,6 +184,18 @@ int main(int argc, char** argv) {
     wait(kPlayMs);
     ok = ok && shootScreen(prefix + QStringLiteral("-fullscreen.png"));
     window.command(kivo::app::ids::kFullScreen);
+
+    window.move(kBesideLargeMap);
+    kivo::map::MapWindowRules& maps = window.mapWindows().rules();
+    maps.switchToLarge(window.geometry().topLeft());
+    wait(kMapMs);
+    const QRect large = window.mapWindows().largeMap().geometry();
+    ok =
+        ok && shootArea(large.united(window.geometry()), prefix + QStringLiteral("-large-map.png"));
+    maps.switchToSmall(window.geometry().topLeft());
+    wait(kSettleMs);
+    ok = ok && shootReport(window, prefix);
+
     QFile::remove(prefix + QStringLiteral("-settings.ini"));
     if (!ok) {
         std::fprintf(stderr, "kivo-viewer-shot: cannot write the pictures\n");
