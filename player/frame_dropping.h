@@ -33,10 +33,10 @@ inline constexpr DropSteps kRearDropSteps{1, 3, 250'000, 250'000};
 
 // While the front camera is this many of its pictures behind, the rear gives the machine up to
 // it: first the loop filter, then every picture but the key frames, long before the front would
-// read past a picture itself. A front one picture late is a passing stall on a busy machine, not
-// worth a second of the rear's pictures.
+// read past a picture itself. A front a few pictures late is a passing stall on a busy machine
+// (at rate 2.0, 4 pictures are 67 ms), not worth a second of the rear's pictures.
 inline constexpr std::int64_t kFrontBehindRearNoLoopFilter = 2;
-inline constexpr std::int64_t kFrontBehindRearKeyFramesOnly = 4;
+inline constexpr std::int64_t kFrontBehindRearKeyFramesOnly = 6;
 
 inline const DropSteps& dropStepsOf(int channel) {
     return channel == 0 ? kFrontDropSteps : kRearDropSteps;

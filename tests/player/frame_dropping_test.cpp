@@ -66,7 +66,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(FrontCase{"front_ahead", -3, 0, DropLevel::None},
                     FrontCase{"front_one_behind", 1, 0, DropLevel::None},
                     FrontCase{"front_two_behind", 2, 0, DropLevel::NoLoopFilter},
-                    FrontCase{"front_four_behind", 4, 0, DropLevel::KeyFramesOnly},
+                    FrontCase{"front_four_behind", 4, 0, DropLevel::NoLoopFilter},
+                    FrontCase{"front_six_behind", 6, 0, DropLevel::KeyFramesOnly},
                     FrontCase{"front_two_behind_rear_far", 2, 300, DropLevel::KeyFramesOnly},
                     FrontCase{"front_on_time_rear_one", 0, 1, DropLevel::NonReference}),
     [](const auto& row) { return std::string(row.param.name); });

@@ -632,8 +632,8 @@ private slots:
         QCOMPARE(stats.shown + stats.dropped, stats.due);
     }
 
-    // A presenter that looks only every 350 ms takes at most five pictures of 33 ms each time:
-    // the decoders fall some 180 ms behind the clock. The rear then reads on to its next key
+    // A presenter that looks only every 450 ms takes at most five pictures of 33 ms each time:
+    // the decoders fall some 280 ms behind the clock. The rear then reads on to its next key
     // frame, the front decodes every picture, and the counts still add up.
     void frontKeepsItsPicturesWhileTheRearGivesWay() {
         EngineOptions options;
@@ -644,7 +644,7 @@ private slots:
         QVERIFY(presentOnBoth(engine));
         engine.play();
         while (engine.positionUs() < 2 * kUsPerSecond) {
-            QThread::msleep(350);
+            QThread::msleep(450);
             engine.present();
         }
         engine.pause();
