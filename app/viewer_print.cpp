@@ -54,7 +54,8 @@ void CKivoViewerDlg::printCommand() {
     }
     QFile::remove(pageFolder() + QLatin1String(report::kReportPageName));
     if (driveData_.hasTables()) {
-        const auto second = static_cast<std::size_t>(std::max(state_.currentSecond, 0));
+        // The report's own second: the clock's second can be up to a tick behind the picture.
+        const auto second = static_cast<std::size_t>(std::max(reportPosition_, 0));
         const drivedata::GpsFix fix =
             second < driveData_.fixes.size() ? driveData_.fixes[second] : drivedata::GpsFix{};
         maps_->captureMap().show();
@@ -106,7 +107,7 @@ void CKivoViewerDlg::printPageStep() {
     page.currentYear = QDate::currentDate().year();
     page.positionSeconds = reportPosition_;
     page.videoStreams = mainPlayer_.player() != nullptr ? mainPlayer_.videoStreamCount() : 0;
-    report::takeDriveData(page, driveData_, state_.currentSecond);
+    report::takeDriveData(page, driveData_, reportPosition_);
     page.memo = memo_->text();
     (void)report::writeReportPage(folder, page);
 

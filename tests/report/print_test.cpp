@@ -65,6 +65,7 @@ private slots:
     void reportOfEachRecording_data();
     void reportOfEachRecording();
     void previewHoldsThePageAndSavesPdf();
+    void dataOfThePicturesSecond();
 
 private:
     void openWithMemo(int row, const QString& memo);
@@ -280,6 +281,29 @@ void PrintTest::previewHoldsThePageAndSavesPdf() {
     QTRY_VERIFY_WITH_TIMEOUT(answered, kPageTimeoutMs);
     QVERIFY2(shown.contains(QStringLiteral("second\u00A0report")), qPrintable(shown));
     preview->close();
+}
+
+// The window's second follows the clock by a timer tick; the report's data must be those of the
+// picture it shows.
+void PrintTest::dataOfThePicturesSecond() {
+    openWithMemo(0, kMemo);
+    const int ahead = kReportSecond + 1;
+    window_->mainPlayer().seekMs(ahead * 1000 + 300); // the window's second is not told
+    QTRY_COMPARE(window_->playerSecond(), ahead);
+    QCOMPARE(window_->state().currentSecond, kReportSecond);
+    const auto& data = window_->driveData();
+    const auto index = static_cast<std::size_t>(ahead);
+    QVERIFY(data.speedKmh[index] != data.speedKmh[index - 1]);
+    QVERIFY(printAndWaitForPreview() != nullptr);
+    const QByteArray bytes =
+        readAll(window_->pageFolder() + QLatin1String(kivo::report::kReportPageName));
+    const QString page = QString::fromUtf16(
+        reinterpret_cast<const char16_t*>(bytes.constData()) + 1, bytes.size() / 2 - 1);
+    QVERIFY(page.contains(QStringLiteral("<td>%1 km/h</td>").arg(data.speedKmh[index])));
+    QVERIFY(page.contains(
+        QStringLiteral("<td>%1</td>").arg(QString::number(data.fixes[index].latitude, 'f', 6))));
+    window_->printWindow()->preview()->close();
+    QTRY_VERIFY(window_->printWindow()->preview() == nullptr);
 }
 
 int main(int argc, char** argv) {
