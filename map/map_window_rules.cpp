@@ -133,6 +133,8 @@ void MapWindowRules::followSecond(int currentSecond, int durationSeconds,
 }
 
 void MapWindowRules::resetForNewFolder() {
+    folderLoaded_ = true;
+    route_.clear();
     setMarker(shared_.view.mapMarker);
     centre(kDefaultLatitude, kDefaultLongitude);
 }
@@ -146,7 +148,18 @@ void MapWindowRules::centre(const std::string& latitude, const std::string& long
 }
 
 void MapWindowRules::drawRoute(const std::vector<drivedata::GpsFix>& fixes) {
-    bothPages("drawRoute", {routeArgument(fixes)});
+    route_ = routeArgument(fixes);
+    bothPages("drawRoute", {route_});
+}
+
+void MapWindowRules::pageReady(MapWindowPort& window) {
+    if (!folderLoaded_) {
+        return;
+    }
+    window.callPage("setMarker", {shared_.view.mapMarker});
+    if (!route_.empty()) {
+        window.callPage("drawRoute", {route_});
+    }
 }
 
 void MapWindowRules::showSmall(const QPoint& mainTopLeft) {

@@ -91,6 +91,9 @@ public:
     void centre(const std::string& latitude, const std::string& longitude);
     // A recording was opened: its whole route under the marker.
     void drawRoute(const std::vector<drivedata::GpsFix>& fixes);
+    // A page became ready after a folder was loaded (a folder given at start loads before the
+    // pages do): it gets the folder's marker and the recording's route it missed.
+    void pageReady(MapWindowPort& window);
 
 private:
     void showSmall(const QPoint& mainTopLeft);
@@ -103,6 +106,8 @@ private:
     MapWindowPort& large_;
     bool largeLocked_ = true;
     bool largeOptionsPending_ = true; // the large page gets its own controls at its first show
+    bool folderLoaded_ = false;
+    std::string route_; // the open recording's route as the page takes it; empty when none
 };
 
 } // namespace kivo::map

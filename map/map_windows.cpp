@@ -380,6 +380,8 @@ CMapWindows::CMapWindows(QWidget* owner, MapSharedState& shared, std::filesystem
          {static_cast<CMapWindowBase*>(small_), static_cast<CMapWindowBase*>(large_)}) {
         connect(window, &CMapWindowBase::keyCommand, this, &CMapWindows::keyCommand);
     }
+    connect(small_, &CMapWindowBase::pageBecameReady, this, [this] { rules_->pageReady(*small_); });
+    connect(large_, &CMapWindowBase::pageBecameReady, this, [this] { rules_->pageReady(*large_); });
     connect(qApp, &QGuiApplication::applicationStateChanged, this,
             [this](Qt::ApplicationState state) {
                 rules_->applicationActive(state == Qt::ApplicationActive);

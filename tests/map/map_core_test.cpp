@@ -444,8 +444,18 @@ void MapCoreTest::markerFollowAndFolderReset() {
     QCOMPARE(small.calls,
              (std::vector<std::string>{"setMarker 0", "centerMap 37.5016902 126.789332"}));
     rules.drawRoute(fixes);
-    QCOMPARE(small.calls.back(),
-             std::string("drawRoute 37.500000,126.750000;37.250000,126.500000"));
+    const std::string route = "drawRoute 37.500000,126.750000;37.250000,126.500000";
+    QCOMPARE(small.calls.back(), route);
+
+    // A page ready only after the folder (given at start) and its first recording were loaded
+    // gets what it missed; before any folder it is left as it loads.
+    large.calls.clear();
+    rules.pageReady(large);
+    QCOMPARE(large.calls, (std::vector<std::string>{"setMarker 0", route}));
+    MapWindowRules fresh(shared, small, large);
+    large.calls.clear();
+    fresh.pageReady(large);
+    QVERIFY(large.calls.empty());
 }
 
 void MapCoreTest::smallMapOutOfTheWayForTheReport() {
