@@ -593,11 +593,19 @@ void SkinPainter::reportImage(int id) {
         break;
     }
     case 215:
-    case 216:
-        p_.fillRect(r_.adjusted(0, 0, 0, -(r_.height() - 24)), QColor(235, 235, 235));
+    case 216: {
+        // The box's heading bar carries its title, as a printed form does.
+        constexpr int kHeadingPx = 24;
+        const QRectF heading = r_.adjusted(0, 0, 0, -(r_.height() - kHeadingPx));
+        p_.fillRect(heading, QColor(235, 235, 235));
         p_.setPen(QColor(170, 170, 170));
         p_.drawRect(r_.adjusted(0, 0, -1, -1));
+        p_.setPen(QColor(60, 60, 60));
+        p_.setFont(skinFont(12, true));
+        p_.drawText(heading.adjusted(10, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                    id == 215 ? QStringLiteral("Sensor Information") : QStringLiteral("Memo"));
         break;
+    }
     default:
         break; // the spacer stays white
     }
