@@ -260,8 +260,14 @@ int main(int argc, char** argv) {
             std::cerr << "kivo-samplegen: a pair needs a rear camera\n";
             return 2;
         }
-        if (const std::string error = writePair(args[1], args[2], options, rearLateMs);
-            !error.empty()) {
+        // The front carries the drive data: in another layout it is written natively first.
+        const std::string front = otherLayout ? args[1] + ".native.mp4" : args[1];
+        std::string error = writePair(front, args[2], options, rearLateMs);
+        if (error.empty() && otherLayout) {
+            error = writeLayoutRecording(front, args[1], *otherLayout, options.seconds);
+            std::filesystem::remove(front);
+        }
+        if (!error.empty()) {
             std::cerr << "kivo-samplegen: " << error << "\n";
             return 1;
         }
