@@ -31,17 +31,6 @@ using namespace viewer;
 using i18n::Text;
 using skin::tableText;
 
-namespace {
-
-// A recording in one file, or a pair of front and rear files.
-bool openFiles(player::PlayerHost& host, const player::RecordingFiles& files) {
-    return files.rear.empty()
-               ? host.open(files.front)
-               : host.open(files.front, files.rear, files.rearLateByNameUs / player::kUsPerMs);
-}
-
-} // namespace
-
 // ---- command routing ----
 
 void CKivoViewerDlg::command(int id) {
@@ -264,7 +253,7 @@ bool CKivoViewerDlg::openCurrentEntry() {
                                        catalogue::rearRecordingPath(state_.recordFolder, entry),
                                        catalogue::rearLateByNameMs(entry) * player::kUsPerMs};
     mainPlayer_.setParseModeFlag(0);
-    if (!openFiles(mainPlayer_, files)) {
+    if (!mainPlayer_.open(files)) {
         return false;
     }
     state_.durationSeconds = static_cast<int>(mainPlayer_.durationMs() / kMsPerSecond);
@@ -580,7 +569,7 @@ void CKivoViewerDlg::fullScreenToggle() {
     } else {
         if (fullScreenPlayer_.player() == nullptr || !fullScreenPlayer_.player()->hasGraph()) {
             fullScreenPlayer_.setParseModeFlag(0);
-            if (!openFiles(fullScreenPlayer_, openFiles_)) {
+            if (!fullScreenPlayer_.open(openFiles_)) {
                 return;
             }
             fullScreenPlayer_.setRateAndResume(kRates[static_cast<std::size_t>(state_.rateIndex)]);

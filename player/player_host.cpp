@@ -11,15 +11,15 @@ void PlayerHost::initialise(VideoSink* first, VideoSink* second) {
 }
 
 bool PlayerHost::open(const std::string& path) {
-    return openFiles(RecordingFiles{path, {}, 0});
+    return open(RecordingFiles{path, {}, 0});
 }
 
 bool PlayerHost::open(const std::string& frontPath, const std::string& rearPath,
                       std::int64_t rearLateByNameMs) {
-    return openFiles(RecordingFiles{frontPath, rearPath, rearLateByNameMs * kUsPerMs});
+    return open(RecordingFiles{frontPath, rearPath, rearLateByNameMs * kUsPerMs});
 }
 
-bool PlayerHost::openFiles(const RecordingFiles& files) {
+bool PlayerHost::open(const RecordingFiles& files) {
     if (first_ == nullptr || files.front.empty()) {
         return false;
     }

@@ -22,6 +22,8 @@ public:
     // that cannot be played leaves the front to play alone.
     bool open(const std::string& frontPath, const std::string& rearPath,
               std::int64_t rearLateByNameMs);
+    // Either of the above, as the files say: a pair when there is a rear file.
+    bool open(const RecordingFiles& files);
     void close();
 
     ChannelPlayer* player() { return player_.get(); }
@@ -40,7 +42,6 @@ public:
     std::uint8_t parseModeFlag() const { return parseMode_; }
 
 private:
-    bool openFiles(const RecordingFiles& files);
     void clearWindows();
 
     VideoSink* first_ = nullptr;

@@ -17,6 +17,7 @@
 #include "skin/skin_slider.h"
 #include "skin/skin_static.h"
 #include "tests/support/exif_tool.h"
+#include "tests/support/private_runtime.h"
 #include "tools/samplegen/sample_writer.h"
 
 #include <QDirIterator>
@@ -298,12 +299,7 @@ private:
 void ViewerTest::initTestCase() {
     QStandardPaths::setTestModeEnabled(true);
     QVERIFY(dir_.isValid());
-    // A viewer the user runs beside the tests holds the real instance lock: keep ours apart.
-    const QString runtime = dir_.filePath(QStringLiteral("runtime"));
-    QVERIFY(QDir().mkpath(runtime));
-    QVERIFY(QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                               QFileDevice::ExeOwner));
-    qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
+    QVERIFY(kivo::test::usePrivateRuntimeFolder(dir_));
     card_ = dir_.filePath(QStringLiteral("card"));
     for (const char* name : kCard) {
         const fs::path path = fs::path(card_.toStdString()) / name;

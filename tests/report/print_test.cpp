@@ -6,6 +6,7 @@
 #include "report/report_page.h"
 #include "skin/skin_button.h"
 #include "skin/skin_edit.h"
+#include "tests/support/private_runtime.h"
 #include "tools/samplegen/sample_writer.h"
 
 #include <QPlainTextEdit>
@@ -80,11 +81,7 @@ private:
 void PrintTest::initTestCase() {
     QStandardPaths::setTestModeEnabled(true);
     QVERIFY(dir_.isValid());
-    const QString runtime = dir_.filePath(QStringLiteral("runtime"));
-    QVERIFY(QDir().mkpath(runtime));
-    QVERIFY(QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                               QFileDevice::ExeOwner));
-    qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
+    QVERIFY(kivo::test::usePrivateRuntimeFolder(dir_));
     card_ = dir_.filePath(QStringLiteral("card"));
     for (const char* name : {kTwoStreams, kOneStream}) {
         const bool rear = name == kTwoStreams;
