@@ -149,18 +149,26 @@ bool applyOption(const std::vector<std::string>& args, std::size_t& i, Recording
 
 std::optional<Layout> otherLayout;
 
-int writeOne(const std::string& path, const RecordingOptions& o) {
-    std::string error;
-    if (otherLayout) {
-        const std::string native = path + ".native.mp4";
-        error = writeRecording(native, o);
-        if (error.empty()) {
-            error = writeLayoutRecording(native, path, *otherLayout, o.seconds);
-        }
-        std::filesystem::remove(native);
-    } else {
-        error = writeRecording(path, o);
+// Where a recording in another layout is first written with the native records.
+std::string nativeFirst(const std::string& path) {
+    return otherLayout ? path + ".native.mp4" : path;
+}
+
+// The natively written recording rewritten in the other layout at its own path; "" or the error.
+std::string toOtherLayout(const std::string& path, int seconds, std::string error) {
+    if (!otherLayout) {
+        return error;
     }
+    const std::string native = nativeFirst(path);
+    if (error.empty()) {
+        error = writeLayoutRecording(native, path, *otherLayout, seconds);
+    }
+    std::filesystem::remove(native);
+    return error;
+}
+
+int writeOne(const std::string& path, const RecordingOptions& o) {
+    const std::string error = toOtherLayout(path, o.seconds, writeRecording(nativeFirst(path), o));
     if (!error.empty()) {
         std::cerr << "kivo-samplegen: " << path << ": " << error << "\n";
         return 1;
@@ -260,13 +268,10 @@ int main(int argc, char** argv) {
             std::cerr << "kivo-samplegen: a pair needs a rear camera\n";
             return 2;
         }
-        // The front carries the drive data: in another layout it is written natively first.
-        const std::string front = otherLayout ? args[1] + ".native.mp4" : args[1];
-        std::string error = writePair(front, args[2], options, rearLateMs);
-        if (error.empty() && otherLayout) {
-            error = writeLayoutRecording(front, args[1], *otherLayout, options.seconds);
-            std::filesystem::remove(front);
-        }
+        // The front carries the drive data, so it alone takes the other layout.
+        const std::string error =
+            toOtherLayout(args[1], options.seconds,
+                          writePair(nativeFirst(args[1]), args[2], options, rearLateMs));
         if (!error.empty()) {
             std::cerr << "kivo-samplegen: " << error << "\n";
             return 1;
